@@ -1,0 +1,3 @@
+#include "Alerts.h"
+
+Alerts::~Alerts() = default;

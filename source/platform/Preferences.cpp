@@ -1,0 +1,76 @@
+#include "Preferences.h"
+
+#include "PlistCodec.h"
+#include "PrivateFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+Preferences::Preferences(const QString &domain) : m_domain(domain) {}
+
+QString Preferences::filePath() const
+{
+    return PrivateFiles::homeFolder() + QStringLiteral("/Library/Preferences/") + m_domain
+         + QStringLiteral(".plist");
+}
+
+void Preferences::reloadIfChanged() const
+{
+    const QFileInfo info(filePath());
+    const qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() ^ info.size() : 0;
+    if (m_values && stamp == m_loadedStamp)
+        return;
+    m_loadedStamp = stamp;
+    m_values = std::make_shared<PlistDict>();
+    if (!info.exists())
+        return;
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const PlistReadResult result = Plist::read(file.readAll());
+    if (result.ok() && result.value.isDict())
+        m_values = result.value.dict();
+    else
+        std::fprintf(stderr, "[-] unreadable settings file %s: %s\n",
+                     qPrintable(info.filePath()), qPrintable(result.error));
+}
+
+PlistValue Preferences::value(const QString &key) const
+{
+    reloadIfChanged();
+    return m_values->value(key);
+}
+
+bool Preferences::contains(const QString &key) const
+{
+    reloadIfChanged();
+    return m_values->contains(key);
+}
+
+void Preferences::setValue(const QString &key, const PlistValue &value)
+{
+    reloadIfChanged();
+    m_values->insert(key, value);
+}
+
+void Preferences::remove(const QString &key)
+{
+    reloadIfChanged();
+    m_values->remove(key);
+}
+
+bool Preferences::synchronize()
+{
+    reloadIfChanged();
+    const QString path = filePath();
+    if (!PrivateFiles::makeFolder(QFileInfo(path).path())
+        || !PrivateFiles::writeAtomically(path, Plist::writeBinary(PlistValue(m_values)))) {
+        std::fprintf(stderr, "[-] can't write settings file %s\n", qPrintable(path));
+        return false;
+    }
+    const QFileInfo info(path);
+    m_loadedStamp = info.lastModified().toMSecsSinceEpoch() ^ info.size();
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PlistValue.h"
+
+#include <QString>
+
+// Result of reading a property list: the value, or a failure with a reason.
+struct PlistReadResult {
+    PlistValue value;
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+namespace Plist {
+
+// Reads a binary ("bplist00") or XML property list. Every container and data
+// block in the result is a fresh object that the caller may change.
+// Malformed input gives a failure with a reason, never a crash.
+PlistReadResult read(const QByteArray &bytes);
+PlistReadResult readBinary(const QByteArray &bytes);
+PlistReadResult readXml(const QByteArray &bytes);
+
+// Writes the binary format, version 1.0. A value of type None cannot be
+// written and gives an empty result.
+QByteArray writeBinary(const PlistValue &value);
+
+} // namespace Plist

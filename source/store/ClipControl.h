@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ClipWindowLink.h"
+#include "PlistValue.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class Alerts;
+class Pasteboard;
+class StoreSettings;
+
+// One clip: "types", "dates" (the data of each type), "preview", "date",
+// "sticky" and the optional custom title. Shared by every list that holds it.
+using ClipRecord = PlistDictRef;
+using ClipList = QList<ClipRecord>;
+
+// What the store is built on. Every pointer must outlive the store.
+struct ClipControlServices {
+    Pasteboard *general = nullptr;  // the clipboard
+    Alerts *alerts = nullptr;
+    StoreSettings *settings = nullptr;
+    ClipWindowLink *window = nullptr;
+};
+
+// The clip store: the history of clips, its file, the clipboard watcher and
+// the list operations of the clip window.
+class ClipControl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClipControl(const ClipControlServices &services, QObject *parent = nullptr);
+    ~ClipControl() override;
+
+    // The shared store of the running program. The application object
+    // installs it; tests install their own or none.
+    static ClipControl *controller();
+    static void setController(ClipControl *store);
+
+    // Loads and cleans the clip file, greets a first-time user, writes the
+    // file once and starts the 0.5 s watcher.
+    void init();
+    void setWindow(ClipWindowLink *window) { m_services.window = window; }
+
+    static QString clipFilePath();
+    static QString supportFolderPath();
+
+    // --- clip record and clip file
+    bool saveToDict(ClipRecord &dict, Pasteboard &fromPasteboard);
+    bool saveToDict(ClipRecord &dict);
+    void loadFromDict(const ClipRecord &dict, Pasteboard &intoPasteboard);
+    void loadFromDict(const ClipRecord &dict);
+    void addObjectToClips(const ClipRecord &dict);
+    void saveClips();
+    void removeCorruptClipsFrom(ClipList &list);
+    static bool checkForInvalidDatesIn(const ClipRecord &dict);
+    void fixStickiesAndCreatePreviewForClips(ClipList &list);
+    bool isEqualDict(const ClipRecord &a, const ClipRecord &withDict);
+    bool dictExistsAllready(const ClipRecord &dict);
+
+    // --- watcher
+    void observerMethod();
+    static bool shouldBeIgnored(const ClipRecord &dict);
+    qint64 changeCount() const { return m_changeCount; }
+    int clipMax() const { return m_clipMax; }
+    const QStringList &excludeList() const { return m_excludeList; }
+
+    // --- clip list by window position
+    ClipList &clips() { return m_clips; }
+    ClipList &filteredClips();
+    void setFilteredClips(const ClipList &list); // the search front's hits
+    int count();
+    int correctIndexForClipIndex(int position);
+    ClipRecord clipAtIndex(int position);
+    int pos() const;
+    void pos(int position);
+    int filteredPos();
+    bool isForPreview() const { return false; }
+    static bool isStickyInDict(const ClipRecord &dict);
+    static int stickyValue(const ClipRecord &dict); // -1 when absent
+    bool isStickyAtIndex(int position);
+    int stickyIndexAtIndex(int position);
+    void toggleIsStickyAtIndex(int position);
+    void removeCurrent();
+    void removeFirstFrom(ClipList &list);
+    void removeFirstFromClips();
+    void removeAll();
+    void exchangeClipsAt(int a, int with);
+    void ifEmptyClipsGetTheCurrent();
+
+    // Removes every record of the full list whose content equals dict.
+    void removeFromClips(const ClipRecord &dict);
+
+    ClipWindowLink *window() const { return m_services.window; }
+    Pasteboard &generalPasteboard() const { return *m_services.general; }
+    Alerts &alerts() const { return *m_services.alerts; }
+    StoreSettings &settings() const { return *m_services.settings; }
+
+signals:
+    // The clip file was written (after every change of the list).
+    void clipsSaved();
+
+private:
+    bool loadClipFile();
+    bool filteredIndexIsShown(int index);
+
+    ClipControlServices m_services;
+    qint64 m_changeCount = 0;
+    int m_clipMax = 12;
+    ClipList m_clips;
+    ClipList m_filteredClips;
+    bool m_filteredMade = false;
+    QStringList m_excludeList;
+    QTimer m_t;
+};

@@ -1,0 +1,16 @@
+#include "ClipWindowLink.h"
+
+#include "ClipControl.h"
+#include "StoreSettings.h"
+
+ClipWindowLink::~ClipWindowLink() = default;
+StoreSettings::~StoreSettings() = default;
+
+void PlainSelection::pos(int position)
+{
+    if (position < 0 || position > 11)
+        return;
+    if (m_store && !m_store->clipAtIndex(position))
+        return;
+    m_pos = position;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the clip store needs of the clip window's controller: the selected
+// position and redraw requests. The window implements it; until a window
+// exists, PlainSelection serves.
+class ClipWindowLink
+{
+public:
+    virtual ~ClipWindowLink();
+
+    virtual int pos() const = 0;
+    // Selects the position; a position that shows no clip is ignored.
+    virtual void pos(int position) = 0;
+    virtual void redrawSubsAndSelect(int position) = 0;
+    virtual void redrawAllButtons() = 0;
+    virtual void redrawSubAtIndex(int position) = 0;
+    // Hides the program and closes the window before a paste.
+    virtual void prepareForPaste() = 0;
+};
+
+class ClipControl;
+
+// Keeps a selected position by the rule of the window and ignores redraws.
+class PlainSelection : public ClipWindowLink
+{
+public:
+    explicit PlainSelection(ClipControl *store = nullptr) : m_store(store) {}
+    void setStore(ClipControl *store) { m_store = store; }
+
+    int pos() const override { return m_pos; }
+    void pos(int position) override;
+    void redrawSubsAndSelect(int position) override { pos(position); }
+    void redrawAllButtons() override {}
+    void redrawSubAtIndex(int) override {}
+    void prepareForPaste() override {}
+
+private:
+    ClipControl *m_store;
+    int m_pos = 11;
+};
