@@ -1,11 +1,13 @@
 #include "PlistValue.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace {
 const QDateTime &referenceDate()
 {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::UTC);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     return reference;
 }
 } // namespace
