@@ -1,1 +1,333 @@
-// placeholder
+#include "ClipControl.h"
+
+#include "Alerts.h"
+#include "Pasteboard.h"
+#include "PasteboardTypes.h"
+#include "PlistCodec.h"
+#include "PrivateFiles.h"
+#include "StoreSettings.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+ClipControl *sharedStore = nullptr;
+
+const QString kTypes = QStringLiteral("types");
+const QString kDates = QStringLiteral("dates");
+const QString kPreview = QStringLiteral("preview");
+const QString kDate = QStringLiteral("date");
+const QString kSticky = QStringLiteral("sticky");
+
+PlistArrayRef arrayOf(const ClipRecord &dict, const QString &key)
+{
+    return plistLookup(dict, key).array();
+}
+
+qsizetype lengthOf(const ClipRecord &dict, const QString &key)
+{
+    const PlistArrayRef array = arrayOf(dict, key);
+    return array ? array->size() : 0;
+}
+} // namespace
+
+ClipControl::ClipControl(const ClipControlServices &services, QObject *parent)
+    : QObject(parent), m_services(services)
+{
+    m_t.setInterval(500);
+    connect(&m_t, &QTimer::timeout, this, &ClipControl::observerMethod);
+}
+
+ClipControl::~ClipControl()
+{
+    if (sharedStore == this)
+        sharedStore = nullptr;
+}
+
+ClipControl *ClipControl::controller()
+{
+    return sharedStore;
+}
+
+void ClipControl::setController(ClipControl *store)
+{
+    sharedStore = store;
+}
+
+QString ClipControl::supportFolderPath()
+{
+    return PrivateFiles::homeFolder() + QStringLiteral("/Library/Application Support/Tessaline/");
+}
+
+QString ClipControl::clipFilePath()
+{
+    return supportFolderPath() + QStringLiteral("Clips.plist");
+}
+
+void ClipControl::init()
+{
+    m_clipMax = 12;
+    m_changeCount = generalPasteboard().changeCount() - 1;
+
+    if (!loadClipFile()) {
+        m_clips.clear();
+        alerts().run(Alerts::Style::Informational, QStringLiteral("Welcome to Tessaline"),
+                     QStringLiteral("To activate Tessaline hit Cmd-Shift-v\nTo Quit Tessaline hit "
+                                    "Cmd-Shift-Option-v"),
+                     {QStringLiteral("Ok")});
+    }
+    m_excludeList = {ZedoVorozOzevezoZuzurevUdizOvod, StylFlavorType};
+    removeCorruptClipsFrom(m_clips);
+    fixStickiesAndCreatePreviewForClips(m_clips);
+    saveClips();
+
+    // The timer starts only now: a poll while the welcome alert's modal loop
+    // runs would add clips to a list that is still being loaded. The first
+    // tick still captures what was on the clipboard at start, because the
+    // remembered count was set one below it above.
+    m_t.start();
+    // A program that copies and exits at once takes its data with it; poll
+    // as soon as the clipboard says it changed. Queued, so that our own
+    // write has raised the remembered count before the poll looks at it.
+    connect(&generalPasteboard(), &Pasteboard::changed, this, &ClipControl::observerMethod,
+            Qt::QueuedConnection);
+}
+
+bool ClipControl::loadClipFile()
+{
+    const QString path = clipFilePath();
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    PlistReadResult result;
+    if (file.open(QIODevice::ReadOnly))
+        result = Plist::read(file.readAll());
+    else
+        result.error = file.errorString();
+    file.close();
+
+    if (result.ok() && result.value.isArray()) {
+        m_clips.clear();
+        for (const PlistValue &entry : *result.value.array()) {
+            // A record that is not a dictionary cannot be pasted; give it no
+            // types so that cleaning drops it like any other broken record.
+            m_clips.append(entry.isDict() ? entry.dict() : std::make_shared<PlistDict>());
+        }
+        return true;
+    }
+
+    // Keep the unreadable history for the user instead of overwriting it with
+    // the empty list at the first save.
+    const QString aside = path + QStringLiteral(".unreadable-")
+                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFile::rename(path, aside))
+        std::fprintf(stderr, "[-] unreadable clip file (%s) moved to %s\n",
+                     qPrintable(result.error.isEmpty() ? QStringLiteral("not a list") : result.error),
+                     qPrintable(aside));
+    else
+        std::fprintf(stderr, "[-] unreadable clip file %s could not be moved aside\n", qPrintable(path));
+    return false;
+}
+
+bool ClipControl::saveToDict(ClipRecord &dict, Pasteboard &fromPasteboard)
+{
+    const QStringList types = fromPasteboard.types();
+    if (types.isEmpty())
+        return false;
+    auto keptTypes = std::make_shared<PlistArray>();
+    auto keptData = std::make_shared<PlistArray>();
+    for (const QString &type : types) {
+        const std::optional<QByteArray> data = fromPasteboard.dataForType(type);
+        if (!data || data->isEmpty())
+            continue;
+        keptTypes->append(PlistValue(type));
+        keptData->append(PlistValue(*data));
+    }
+    if (keptTypes->isEmpty())
+        return false;
+    if (!dict)
+        dict = std::make_shared<PlistDict>();
+    dict->insert(kTypes, PlistValue(keptTypes));
+    dict->insert(kDates, PlistValue(keptData));
+    dict->insert(kPreview, PlistValue(QByteArray("")));
+    return true;
+}
+
+bool ClipControl::saveToDict(ClipRecord &dict)
+{
+    return saveToDict(dict, generalPasteboard());
+}
+
+void ClipControl::loadFromDict(const ClipRecord &dict, Pasteboard &intoPasteboard)
+{
+    const PlistArrayRef types = arrayOf(dict, kTypes);
+    if (!types || types->isEmpty())
+        return;
+    QStringList names;
+    for (const PlistValue &type : *types)
+        names << type.string();
+    intoPasteboard.declareTypes(names, this);
+    const PlistArrayRef data = arrayOf(dict, kDates);
+    const qsizetype n = data ? qMin(types->size(), data->size()) : 0;
+    for (qsizetype i = 0; i < n; ++i)
+        intoPasteboard.setData(data->at(i).data(), names.at(i));
+    if (&intoPasteboard == &generalPasteboard())
+        ++m_changeCount; // our own write is not a new clip
+}
+
+void ClipControl::loadFromDict(const ClipRecord &dict)
+{
+    loadFromDict(dict, generalPasteboard());
+}
+
+void ClipControl::addObjectToClips(const ClipRecord &dict)
+{
+    dict->insert(kDate, PlistValue(PlistDate::now()));
+    m_clips.append(std::make_shared<PlistDict>(*dict));
+}
+
+void ClipControl::saveClips()
+{
+    auto list = std::make_shared<PlistArray>();
+    list->reserve(m_clips.size());
+    for (const ClipRecord &record : std::as_const(m_clips))
+        list->append(PlistValue(record));
+    // The folder is made here, before the write, so that the very first
+    // capture of a new user reaches the disk.
+    const bool written = PrivateFiles::makeFolder(supportFolderPath())
+                      && PrivateFiles::writeAtomically(clipFilePath(), Plist::writeBinary(PlistValue(list)));
+    if (!written)
+        std::fprintf(stderr, "[-] can't write the clip file %s\n", qPrintable(clipFilePath()));
+
+    // Until a search narrows the list, the window shows the full list.
+    m_filteredClips = m_clips;
+    m_filteredMade = true;
+    emit clipsSaved();
+}
+
+bool ClipControl::checkForInvalidDatesIn(const ClipRecord &dict)
+{
+    const PlistArrayRef data = arrayOf(dict, kDates);
+    if (!data)
+        return false;
+    for (const PlistValue &entry : *data) {
+        if (entry.data().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void ClipControl::removeCorruptClipsFrom(ClipList &list)
+{
+    for (qsizetype i = 0; i < list.size();) {
+        const ClipRecord &record = list.at(i);
+        const bool sound = lengthOf(record, kTypes) >= 1
+                        && lengthOf(record, kTypes) == lengthOf(record, kDates)
+                        && !checkForInvalidDatesIn(record);
+        if (sound)
+            ++i;
+        else
+            list.removeAt(i);
+    }
+}
+
+void ClipControl::fixStickiesAndCreatePreviewForClips(ClipList &list)
+{
+    // Old files stored a yes/no flag. Two or more clips with 1 (or with 0 or
+    // none) can only be that format: a shortcut digit belongs to one clip.
+    int ones = 0, zeros = 0;
+    for (const ClipRecord &record : std::as_const(list)) {
+        const PlistValue sticky = record->value(kSticky);
+        if (sticky.isNone() || (sticky.isInteger() && sticky.integer() == 0))
+            ++zeros;
+        else if (sticky.isInteger() && sticky.integer() == 1)
+            ++ones;
+    }
+    if (ones <= 1 && zeros <= 1)
+        return;
+    for (const ClipRecord &record : std::as_const(list)) {
+        const PlistValue sticky = record->value(kSticky);
+        const bool off = sticky.isNone() || (sticky.isInteger() && sticky.integer() == 0);
+        record->insert(kSticky, PlistValue(off ? -1 : 10));
+    }
+}
+
+bool ClipControl::isEqualDict(const ClipRecord &a, const ClipRecord &withDict)
+{
+    if (!settings().checkForDuplicates())
+        return false;
+    const PlistArrayRef typesA = arrayOf(a, kTypes);
+    const PlistArrayRef dataA = arrayOf(a, kDates);
+    const PlistArrayRef dataB = arrayOf(withDict, kDates);
+    if (!typesA)
+        return true;
+    for (qsizetype i = 0; i < typesA->size(); ++i) {
+        if (m_excludeList.contains(typesA->at(i).string()))
+            continue;
+        if (!dataB || i >= dataB->size())
+            return false;
+        const QByteArray mine = dataA && i < dataA->size() ? dataA->at(i).data() : QByteArray();
+        if (mine != dataB->at(i).data())
+            return false;
+    }
+    return true;
+}
+
+bool ClipControl::dictExistsAllready(const ClipRecord &dict)
+{
+    for (const ClipRecord &record : std::as_const(m_clips)) {
+        if (isEqualDict(dict, record))
+            return true;
+    }
+    return false;
+}
+
+bool ClipControl::shouldBeIgnored(const ClipRecord &dict)
+{
+    const PlistArrayRef types = arrayOf(dict, kTypes);
+    if (!types)
+        return false;
+    return types->contains(PlistValue(IgnoredClippingType))
+        || types->contains(PlistValue(PasswordManagerHintType));
+}
+
+void ClipControl::observerMethod()
+{
+    // Reading another program's clipboard may spin a nested event loop, in
+    // which the timer or a change notification could call us again.
+    if (m_polling)
+        return;
+    const qint64 count = generalPasteboard().changeCount();
+    if (count <= m_changeCount)
+        return;
+    m_polling = true;
+    m_changeCount = count;
+    capture();
+    m_polling = false;
+}
+
+void ClipControl::capture()
+{
+    ClipRecord d = std::make_shared<PlistDict>();
+    if (!saveToDict(d) || shouldBeIgnored(d))
+        return;
+    d->insert(kSticky, PlistValue(-1));
+    const ClipRecord d2 = settings().createPreview() && m_previewer ? m_previewer(d) : d;
+
+    if (!dictExistsAllready(d2))
+        addObjectToClips(d2);
+    if (m_clips.size() > m_clipMax)
+        removeFirstFromClips();
+    if (m_clips.size() > m_clipMax)
+        removeFirstFromClips();
+    saveClips();
+    pos(11);
+    if (window())
+        window()->redrawSubsAndSelect(pos());
+    // The folder is normally there already: saveClips() makes it.
+    PrivateFiles::makeFolder(supportFolderPath());
+}

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class Alerts;
 class Pasteboard;
 class StoreSettings;
@@ -42,6 +44,11 @@ public:
     // file once and starts the 0.5 s watcher.
     void init();
     void setWindow(ClipWindowLink *window) { m_services.window = window; }
+
+    // Adds a preview picture to a new clip (the off-screen previewer); none
+    // until one is installed.
+    using Previewer = std::function<ClipRecord(const ClipRecord &)>;
+    void setPreviewer(Previewer previewer) { m_previewer = std::move(previewer); }
 
     static QString clipFilePath();
     static QString supportFolderPath();
@@ -103,6 +110,7 @@ signals:
 
 private:
     bool loadClipFile();
+    void capture();
     bool filteredIndexIsShown(int index);
 
     ClipControlServices m_services;
@@ -113,4 +121,6 @@ private:
     bool m_filteredMade = false;
     QStringList m_excludeList;
     QTimer m_t;
+    Previewer m_previewer;
+    bool m_polling = false;
 };

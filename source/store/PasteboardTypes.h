@@ -32,3 +32,6 @@ inline const QString ZediDirezEvirereZeradeZuzaDeru = QStringLiteral("ZediDirezE
 inline const QString StylFlavorType = QStringLiteral("CorePasteboardFlavorType 0x7374796C");
 // A text expander's private clipping: never captured.
 inline const QString IgnoredClippingType = QStringLiteral("com.typeit4me.clipping");
+// Set by password managers on the clipboard state of a copied secret: such a
+// state is never kept in the history.
+inline const QString PasswordManagerHintType = QStringLiteral("x-kde-passwordManagerHint");
