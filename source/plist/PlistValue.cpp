@@ -2,7 +2,10 @@
 
 #include <QTimeZone>
 
+#include <QTimeZone>
+
 #include <cmath>
+#include <limits>
 
 namespace {
 const QDateTime &referenceDate()
@@ -24,7 +27,9 @@ PlistDate PlistDate::fromDateTime(const QDateTime &dateTime)
 
 QDateTime PlistDate::toDateTime() const
 {
-    if (!std::isfinite(secondsSince2001))
+    // Beyond a few hundred million years the milliseconds no longer fit the
+    // 64-bit count that QDateTime keeps; such a date has no useful meaning.
+    if (!std::isfinite(secondsSince2001) || std::fabs(secondsSince2001) > 1e13)
         return {};
     return referenceDate().addMSecs(qint64(std::llround(secondsSince2001 * 1000.0)));
 }
