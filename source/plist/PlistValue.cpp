@@ -2,8 +2,6 @@
 
 #include <QTimeZone>
 
-#include <QTimeZone>
-
 #include <cmath>
 #include <limits>
 
