@@ -16,7 +16,7 @@ class Pasteboard : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit Pasteboard(QObject *parent = nullptr) : QObject(parent) {}
     ~Pasteboard() override;
 
     // Grows by at least one with every change of the content, ours included;

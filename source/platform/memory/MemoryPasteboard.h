@@ -12,7 +12,7 @@ class MemoryPasteboard : public Pasteboard
     Q_OBJECT
 public:
     using Entry = QPair<QString, QByteArray>;
-    using QObject::QObject;
+    using Pasteboard::Pasteboard;
 
     qint64 changeCount() const override { return m_changeCount; }
     QStringList types() const override;

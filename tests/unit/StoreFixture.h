@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ClipControl.h"
+#include "MemoryAlerts.h"
+#include "MemoryPasteboard.h"
+#include "PasteboardTypes.h"
+#include "PlistCodec.h"
+#include "StoreSettings.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+// Settings answered directly by the test.
+class FixedSettings : public StoreSettings
+{
+public:
+    bool duplicates = true;
+    bool previews = true;
+    bool checkForDuplicates() override { return duplicates; }
+    bool createPreview() override { return previews; }
+};
+
+// A store on the memory platform. Each test gets its own HOME from the test
+// runner, so the clip file starts missing.
+struct StoreFixture {
+    MemoryPasteboard pasteboard;
+    MemoryAlerts alerts;
+    FixedSettings settings;
+    PlainSelection selection;
+    ClipControl store{ClipControlServices{&pasteboard, &alerts, &settings, &selection}};
+
+    StoreFixture() { selection.setStore(&store); }
+
+    static QByteArray bytes(const char *text) { return QByteArray(text); }
+
+    void copyText(const QByteArray &text)
+    {
+        pasteboard.copyFromOtherApplication({{NSStringPboardType, text}});
+    }
+
+    // Copies and lets the watcher see it.
+    void captureText(const QByteArray &text)
+    {
+        copyText(text);
+        store.observerMethod();
+    }
+
+    QStringList texts()
+    {
+        QStringList result;
+        for (const ClipRecord &record : store.clips())
+            result << QString::fromUtf8(record->value(QStringLiteral("dates")).array()->at(0).data());
+        return result;
+    }
+
+    static ClipRecord record(const QStringList &types, const QList<QByteArray> &data, int sticky = -2)
+    {
+        auto dict = std::make_shared<PlistDict>();
+        auto typeArray = std::make_shared<PlistArray>();
+        for (const QString &type : types)
+            typeArray->append(PlistValue(type));
+        auto dataArray = std::make_shared<PlistArray>();
+        for (const QByteArray &block : data)
+            dataArray->append(PlistValue(block));
+        dict->insert(QStringLiteral("types"), PlistValue(typeArray));
+        dict->insert(QStringLiteral("dates"), PlistValue(dataArray));
+        dict->insert(QStringLiteral("preview"), PlistValue(QByteArray("")));
+        if (sticky != -2)
+            dict->insert(QStringLiteral("sticky"), PlistValue(sticky));
+        return dict;
+    }
+
+    static ClipRecord textRecord(const char *text, int sticky = -1)
+    {
+        return record({NSStringPboardType}, {QByteArray(text)}, sticky);
+    }
+
+    static PlistValue readClipFile()
+    {
+        QFile file(ClipControl::clipFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return Plist::read(file.readAll()).value;
+    }
+};
