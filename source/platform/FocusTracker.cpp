@@ -1,0 +1,3 @@
+#include "FocusTracker.h"
+
+FocusTracker::~FocusTracker() = default;

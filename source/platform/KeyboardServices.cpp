@@ -1,0 +1,3 @@
+#include "KeyboardServices.h"
+
+KeyboardServices::~KeyboardServices() = default;
