@@ -271,6 +271,9 @@ private:
                 failHere(QStringLiteral("invalid character in <data>"));
             compact.append(char(u));
         }
+        // Property-list writers always pad; an unpadded block is a cut one.
+        if (compact.size() % 4 != 0)
+            failHere(QStringLiteral("base64 in <data> is not a multiple of 4 characters"));
         auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             failHere(QStringLiteral("invalid base64 in <data>"));
