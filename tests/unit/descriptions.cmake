@@ -1,0 +1,9 @@
+# Clip descriptions: the RTF reader, the type catalogue and the preview texts,
+# and the tessaline-history companion. The fixtures of these tests live in
+# tests/fixtures (rtf/, html/).
+set(DESCRIPTIONS_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures)
+
+tessaline_unit_test(tst_rtf
+    SOURCES unit/tst_rtf.cpp
+    LIBS tessaline_store Qt6::Gui)
+target_compile_definitions(tst_rtf PRIVATE DESCRIPTIONS_FIXTURES="${DESCRIPTIONS_FIXTURES}")
