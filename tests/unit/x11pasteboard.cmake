@@ -1,0 +1,5 @@
+# The X11 type mapping and the clipboard pasteboard, on Qt's offscreen
+# platform (its clipboard lives inside the process).
+tessaline_unit_test(tst_x11typemapping
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_x11typemapping.cpp
+    LIBS tessaline_platform_desktop tessaline_plist Qt6::Gui)
