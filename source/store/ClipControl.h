@@ -104,6 +104,36 @@ public:
     Alerts &alerts() const { return *m_services.alerts; }
     StoreSettings &settings() const { return *m_services.settings; }
 
+    // --- descriptions (PreviewStuff.cpp)
+    // The type catalogue, the texts that describe, title and preview a clip,
+    // the Interface Builder decoder and drag images. Texts and images are new
+    // objects owned by the caller. Apart from setPreviewString() these only
+    // read, so the preview render thread may call them too.
+    static std::optional<QString> stringFromType(const QString &type);
+    QStringList types();
+    static std::optional<QString> stringForDict(const ClipRecord &dict);
+    QString stringForDict(const ClipRecord &dict, int length);
+    std::unique_ptr<class QTextDocument> getPreviewStringForDict(const ClipRecord &dict);
+    // With plainText the document holds only the characters, no attributes.
+    std::unique_ptr<class QTextDocument> previewStringAtIndex(int position, bool plainText);
+    std::unique_ptr<class QTextDocument> previewString();
+    std::optional<QString> currentString();
+    std::optional<QString> stringForIndex(int position);
+    void setPreviewString(const QString &title, int forIndex);
+    static std::optional<QByteArray> dataForDict(const ClipRecord &dict, const QString &type);
+    ClipRecord currentDict();
+    std::optional<PlistDate> currentDate();
+    std::optional<QByteArray> currentDataForType(const QString &type);
+    bool loadTrellion();
+    QString shortFromTrellionForType(const QString &type, const ClipRecord &fromDict);
+    QString fromTrellionForType(const QString &type);
+    class QImage dragImageAt(int position);
+    // The characters of a preview text, line ends as '\n'.
+    static QString charactersOf(const class QTextDocument &text);
+    std::shared_ptr<class TrellionInterface> trellion() const { return m_trellion; }
+    std::shared_ptr<class TrellionInterface> m_trellion; // set by loadTrellion()
+    // --- end of descriptions
+
 signals:
     // The clip file was written (after every change of the list).
     void clipsSaved();
