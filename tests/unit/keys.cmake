@@ -1,0 +1,9 @@
+# Keyboard services, hot keys, the preference store and the paste engine.
+if(TARGET tessaline_shell)
+    tessaline_unit_test(tst_hotkey
+        SOURCES unit/tst_hotkey.cpp
+        LIBS tessaline_shell tessaline_platform_memory)
+endif()
+tessaline_unit_test(tst_keyboard
+    SOURCES unit/tst_keyboard.cpp
+    LIBS tessaline_platform_memory tessaline_platform_desktop)
