@@ -1,1 +1,37 @@
-// placeholder
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// One Tessaline per session, through the D-Bus session bus: the first
+// instance owns the service name; a later launch asks it to show its window
+// and exits. Any process may also post the signal ShowTessalineNotification
+// of our interface, from any path, to bring up the window.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.tessaline.Tessaline")
+public:
+    static const QString serviceName;
+    static const QString objectPath;
+    static const QString interfaceName;
+
+    explicit SingleInstance(QObject *parent = nullptr);
+
+    enum class Claim { First, AnotherRuns, NoBus };
+    // Takes the service name, or asks the running instance to reopen.
+    Claim claim();
+
+public slots:
+    // The reopen request of a second launch.
+    void reopen();
+    // Scripting keys: both show the window as well.
+    QString version();
+    void activate();
+
+signals:
+    void showRequested();
+
+private slots:
+    void showTessalineNotification();
+};
