@@ -1,0 +1,471 @@
+// The description operations of the clip store: the type catalogue, the
+// plain text, one-line description and styled preview text of a clip, its
+// custom title, the Interface Builder decoder and the drag image.
+#include "ClipControl.h"
+
+#include "OfflineTextDocument.h"
+#include "PlistCodec.h"
+#include "RtfReader.h"
+#include "Trellion.h"
+#include "TypeCatalogue.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLibrary>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextOption>
+
+namespace {
+
+const QString typesKey = QStringLiteral("types");
+const QString datesKey = QStringLiteral("dates");
+const QString dateKey = QStringLiteral("date");
+
+constexpr int previewLimit = 500;
+constexpr int dragImageWidth = 178;
+constexpr int dragImageHeight = 280;
+
+QString noPreview()
+{
+    return QStringLiteral("No Preview");
+}
+
+QStringList typesOf(const ClipRecord &dict)
+{
+    QStringList types;
+    if (!dict)
+        return types;
+    const PlistArrayRef array = plistLookup(dict, typesKey).array();
+    if (!array)
+        return types;
+    types.reserve(array->size());
+    for (const PlistValue &value : *array)
+        types << value.string();
+    return types;
+}
+
+// UTF-8 that does not decode is no text at all, as the platform's string
+// reader answers it, rather than text with replacement characters.
+std::optional<QString> decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::unique_ptr<QTextDocument> newDocument()
+{
+    auto document = std::make_unique<OfflineTextDocument>();
+    document->setUndoRedoEnabled(false);
+    return document;
+}
+
+std::unique_ptr<QTextDocument> plainDocument(const QString &text)
+{
+    auto document = newDocument();
+    document->setPlainText(text);
+    return document;
+}
+
+// The characters of a document by document position: block and line
+// separators as '\n', frame (table) boundaries kept as the one position each
+// of them takes, so that index i is position i.
+QString charactersByPosition(const QTextDocument &document)
+{
+    QString text = document.toRawText();
+    for (QChar &c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
+// What %@ of a property-list object gives, for the objects that a keyed
+// archive or a URL list holds in practice.
+std::optional<QString> objectText(const PlistValue &value)
+{
+    switch (value.type()) {
+    case PlistValue::Type::String:
+        return value.string();
+    case PlistValue::Type::Integer:
+        return value.integerIsUnsigned() ? QString::number(value.unsignedInteger())
+                                         : QString::number(value.integer());
+    case PlistValue::Type::Real:
+        return QString::number(value.real());
+    default:
+        return std::nullopt;
+    }
+}
+
+QString describeClass(const std::optional<QByteArray> &data)
+{
+    // The class name is the fourth object of the keyed archive. An archive
+    // that cannot be read gives the bare label.
+    const QString label = QStringLiteral("IB-Class");
+    if (!data)
+        return label;
+    const PlistReadResult archive = Plist::read(*data);
+    if (!archive.ok() || !archive.value.isDict())
+        return label;
+    const PlistArrayRef objects = plistLookup(archive.value.dict(), QStringLiteral("$objects")).array();
+    if (!objects || objects->size() < 4)
+        return label;
+    PlistValue entry = objects->at(3);
+    if (entry.type() == PlistValue::Type::Uid && entry.uid().value < quint64(objects->size()))
+        entry = objects->at(qsizetype(entry.uid().value));
+    const std::optional<QString> name = objectText(entry);
+    return name ? QStringLiteral("IB-Class: ") + *name : label;
+}
+
+QString describeUrl(const std::optional<QByteArray> &data)
+{
+    const QString label = QStringLiteral("URL");
+    if (!data)
+        return label;
+    const PlistReadResult list = Plist::read(*data);
+    const PlistArrayRef urls = list.ok() ? list.value.array() : PlistArrayRef();
+    if (!urls || urls->isEmpty())
+        return label;
+    const std::optional<QString> first = objectText(urls->first());
+    return first ? QStringLiteral("URL: ") + *first : label;
+}
+
+// The last path component as the platform's path strings answer it:
+// trailing slashes do not count, and "/" stays "/".
+QString lastPathComponent(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path == QLatin1String("/"))
+        return path;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString describeFiles(const std::optional<QByteArray> &data)
+{
+    // A list that gives no path at all is described by the bare label.
+    const QString label = QStringLiteral("Files");
+    if (!data)
+        return label;
+    const PlistReadResult list = Plist::read(*data);
+    const PlistArrayRef paths = list.ok() ? list.value.array() : PlistArrayRef();
+    if (!paths || paths->isEmpty())
+        return label;
+    if (paths->size() > 1)
+        return QStringLiteral("%1 Files").arg(paths->size());
+    return QStringLiteral("a File: ") + lastPathComponent(paths->first().string());
+}
+
+QString trellionPath()
+{
+    // The plug-in would sit among the program's own resources, never in the
+    // current folder or a folder named by the environment.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/Trellion.bundle");
+}
+
+} // namespace
+
+// --- type catalogue
+
+std::optional<QString> ClipControl::stringFromType(const QString &type)
+{
+    return TypeCatalogue::displayName(type);
+}
+
+QStringList ClipControl::types()
+{
+    return typesOf(currentDict());
+}
+
+// --- texts of a clip
+
+std::optional<QByteArray> ClipControl::dataForDict(const ClipRecord &dict, const QString &type)
+{
+    if (!dict)
+        return std::nullopt;
+    const qsizetype index = typesOf(dict).indexOf(type);
+    if (index < 0)
+        return std::nullopt;
+    const PlistArrayRef dates = plistLookup(dict, datesKey).array();
+    if (!dates || index >= dates->size())
+        return std::nullopt;
+    // QByteArray is copied on write: the caller's copy never changes the
+    // record.
+    return dates->at(index).data();
+}
+
+std::optional<QString> ClipControl::stringForDict(const ClipRecord &dict)
+{
+    const QStringList types = typesOf(dict);
+    if (types.contains(NSStringPboardType)) {
+        if (const std::optional<QByteArray> data = dataForDict(dict, NSStringPboardType)) {
+            std::optional<QString> text = decodeUtf8(*data);
+            if (text && !text->isEmpty())
+                return text;
+        }
+    }
+    if (types.contains(NSRTFPboardType)) {
+        const std::optional<QByteArray> data = dataForDict(dict, NSRTFPboardType);
+        if (!data)
+            return std::nullopt;
+        return RtfReader::readPlainText(*data);
+    }
+    return std::nullopt;
+}
+
+QString ClipControl::stringForDict(const ClipRecord &dict, int length)
+{
+    if (std::optional<QString> text = stringForDict(dict)) {
+        const int limit = qMax(0, length);
+        return text->size() > limit ? text->left(limit) : *text;
+    }
+    const QStringList types = typesOf(dict);
+    const QList<TypeCatalogueRow> &rows = TypeCatalogue::rows();
+    for (int row = TypeCatalogue::firstDescribingRow; row <= TypeCatalogue::lastDescribingRow; ++row) {
+        const QString &type = rows.at(row).type;
+        if (!types.contains(type))
+            continue;
+        if (type == IBClassPboardType)
+            return describeClass(dataForDict(dict, type));
+        if (type == IBMenuItemPboardType)
+            return QStringLiteral("IBMenuItem: ") + shortFromTrellionForType(type, dict);
+        if (type == IBSubmenuItemPboardType)
+            return QStringLiteral("IBSubMenu: ") + shortFromTrellionForType(type, dict);
+        if (type == NSURLPboardType)
+            return describeUrl(dataForDict(dict, type));
+        if (type == NSFilenamesPboardType)
+            return describeFiles(dataForDict(dict, type));
+        return *rows.at(row).description;
+    }
+    return QStringLiteral("Unknown Data");
+}
+
+std::unique_ptr<QTextDocument> ClipControl::getPreviewStringForDict(const ClipRecord &dict)
+{
+    // The styled text prefers rich text, then HTML, then the plain string;
+    // the plain text of stringForDict() prefers the string.
+    const QStringList types = typesOf(dict);
+    std::unique_ptr<QTextDocument> source;
+    if (types.contains(NSRTFPboardType)) {
+        if (const std::optional<QByteArray> data = dataForDict(dict, NSRTFPboardType)) {
+            auto document = newDocument();
+            QTextCursor cursor(document.get());
+            if (RtfReader::read(*data, cursor))
+                source = std::move(document);
+        }
+    } else if (types.contains(NSHTMLPboardType)) {
+        const std::optional<QByteArray> data = dataForDict(dict, NSHTMLPboardType);
+        if (data && !data->isEmpty()) {
+            // The page's own charset declaration decides; UTF-8 otherwise.
+            const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForHtml(*data);
+            QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+            const QString html = decoder.decode(*data);
+            auto document = newDocument();
+            document->setHtml(html);
+            source = std::move(document);
+        }
+    } else if (types.contains(NSStringPboardType)) {
+        if (const std::optional<QByteArray> data = dataForDict(dict, NSStringPboardType)) {
+            if (const std::optional<QString> text = decodeUtf8(*data))
+                source = plainDocument(*text);
+        }
+    }
+    if (!source)
+        source = plainDocument(stringForDict(dict, previewLimit));
+
+    // Leading blanks and control characters go; at most 500 characters stay.
+    const QString characters = charactersByPosition(*source);
+    const qsizetype n = characters.size();
+    qsizetype skipped = 0;
+    while (skipped < n && characters.at(skipped).unicode() <= 0x20)
+        ++skipped;
+    const qsizetype kept = qMin<qsizetype>(n - skipped, previewLimit);
+    if (kept <= 0)
+        return plainDocument(QStringLiteral("no text to preview"));
+    if (skipped == 0 && kept == n)
+        return source;
+
+    QTextCursor selection(source.get());
+    selection.setPosition(int(skipped));
+    selection.setPosition(int(skipped + kept), QTextCursor::KeepAnchor);
+    auto result = newDocument();
+    result->setDefaultFont(source->defaultFont());
+    QTextCursor(result.get()).insertFragment(selection.selection());
+    return result;
+}
+
+QString ClipControl::charactersOf(const QTextDocument &text)
+{
+    QString characters = charactersByPosition(text);
+    // Table boundaries are positions of the document but no characters.
+    characters.remove(QChar(0xFDD0));
+    characters.remove(QChar(0xFDD1));
+    return characters;
+}
+
+std::unique_ptr<QTextDocument> ClipControl::previewStringAtIndex(int position, bool plainText)
+{
+    if (correctIndexForClipIndex(position) < 0)
+        return nullptr;
+    const ClipRecord dict = clipAtIndex(position);
+    if (!dict)
+        return nullptr;
+    std::unique_ptr<QTextDocument> styled = getPreviewStringForDict(dict);
+    if (plainText)
+        return plainDocument(charactersOf(*styled));
+    return styled;
+}
+
+std::unique_ptr<QTextDocument> ClipControl::previewString()
+{
+    std::unique_ptr<QTextDocument> text = previewStringAtIndex(pos(), false);
+    return text ? std::move(text) : newDocument();
+}
+
+std::optional<QString> ClipControl::currentString()
+{
+    const std::unique_ptr<QTextDocument> text = previewStringAtIndex(pos(), true);
+    if (!text)
+        return std::nullopt;
+    return charactersOf(*text);
+}
+
+std::optional<QString> ClipControl::stringForIndex(int position)
+{
+    if (position < 0)
+        return std::nullopt;
+    const int index = correctIndexForClipIndex(position);
+    if (index < 0 || index >= count())
+        return std::nullopt;
+    const ClipRecord dict = filteredClips().at(index);
+    const PlistValue title = plistLookup(dict, ZediDirezEvirereZeradeZuzaDeru);
+    if (title.isString())
+        return title.string();
+    const std::unique_ptr<QTextDocument> text = previewStringAtIndex(position, true);
+    if (!text)
+        return std::nullopt;
+    return charactersOf(*text);
+}
+
+void ClipControl::setPreviewString(const QString &title, int forIndex)
+{
+    if (forIndex < 0)
+        return;
+    const int index = correctIndexForClipIndex(forIndex);
+    // An empty position of the window (negative index) has no clip to name.
+    if (index < 0 || index >= count())
+        return;
+    const ClipRecord dict = filteredClips().at(index);
+    if (!dict)
+        return;
+    if (!title.isEmpty())
+        dict->insert(ZediDirezEvirereZeradeZuzaDeru, PlistValue(title));
+    else
+        dict->remove(ZediDirezEvirereZeradeZuzaDeru);
+    saveClips();
+}
+
+// --- the current clip
+
+ClipRecord ClipControl::currentDict()
+{
+    const int index = filteredPos();
+    ClipList &list = filteredClips();
+    if (index < 0 || index >= list.size())
+        return {};
+    return list.at(index);
+}
+
+std::optional<PlistDate> ClipControl::currentDate()
+{
+    const PlistValue date = plistLookup(currentDict(), dateKey);
+    if (date.type() != PlistValue::Type::Date)
+        return std::nullopt;
+    return date.date();
+}
+
+std::optional<QByteArray> ClipControl::currentDataForType(const QString &type)
+{
+    return dataForDict(currentDict(), type);
+}
+
+// --- Interface Builder clips
+
+bool ClipControl::loadTrellion()
+{
+    // Looked up afresh at every use, as the designer's framework and the
+    // plug-in may come and go while the program runs.
+    if (!QFileInfo::exists(interfaceBuilderFrameworkPath))
+        return false;
+    const QString path = trellionPath();
+    if (!QFileInfo::exists(path))
+        return false;
+    QLibrary library(path);
+    if (!library.load())
+        return false;
+    const auto interfaceForController =
+        reinterpret_cast<TrellionInterfaceForController>(library.resolve(trellionEntryPoint));
+    if (!interfaceForController)
+        return false;
+    TrellionInterface *interface = interfaceForController(this);
+    if (!interface)
+        return false;
+    // The library stays loaded: the interface object's code lives in it.
+    m_trellion.reset(interface);
+    return true;
+}
+
+QString ClipControl::shortFromTrellionForType(const QString &type, const ClipRecord &fromDict)
+{
+    if (!loadTrellion())
+        return noPreview();
+    return m_trellion->shortStringForType(type, fromDict);
+}
+
+QString ClipControl::fromTrellionForType(const QString &type)
+{
+    if (!loadTrellion())
+        return noPreview();
+    return m_trellion->previewForType(type);
+}
+
+// --- drag image
+
+QImage ClipControl::dragImageAt(int position)
+{
+    if (position < 0)
+        return {};
+    QImage image(dragImageWidth, dragImageHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const std::unique_ptr<QTextDocument> text = previewStringAtIndex(position, false);
+    if (!text)
+        return image;
+
+    // Unwrapped, without the document's margin, and with the bottom of the
+    // text's box on the image's bottom edge: the text grows upwards from the
+    // lower-left corner, and what does not fit is cut off.
+    text->setDocumentMargin(0);
+    QTextOption option = text->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    text->setDefaultTextOption(option);
+    text->setTextWidth(-1);
+    const qreal height = text->size().height();
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(0, dragImageHeight - height);
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Text without a colour of its own is black, whatever the desktop theme.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = QRectF(0, height - dragImageHeight, dragImageWidth, dragImageHeight);
+    text->documentLayout()->draw(&painter, context);
+    return image;
+}
