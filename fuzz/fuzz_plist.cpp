@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const PlistReadResult result = Plist::read(bytes);
-    if (result.ok() == result.error.isEmpty() && result.ok() && result.value.isNone())
+    if (result.ok() && result.value.isNone())
         std::abort(); // success must answer a value
     if (!result.ok())
         return 0;
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const PlistReadResult back = Plist::readBinary(again);
     if (!back.ok())
         std::abort();
-    // NaN reals are not equal to themselves, so compare only if the first
-    // value equals itself.
-    if (result.value == result.value && !(back.value == result.value))
+    // Compare by encoding rather than by value: a NaN real is not equal to
+    // itself, yet a container holding one compares equal by identity.
+    if (Plist::writeBinary(back.value) != again)
         std::abort();
     return 0;
 }

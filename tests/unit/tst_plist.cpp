@@ -809,8 +809,12 @@ void TestPlist::fuzzCrashInputs()
     for (const QString &name : crashes) {
         const PlistReadResult r = Plist::read(readFile(dir.filePath(name)));
         QVERIFY2(r.ok() != r.value.isNone(), qPrintable(name));
-        if (r.ok())
-            Plist::writeBinary(r.value);
+        if (r.ok()) {
+            // What we accept we can write, and read back to the same bytes.
+            const QByteArray again = Plist::writeBinary(r.value);
+            QVERIFY2(!again.isEmpty(), qPrintable(name));
+            QCOMPARE(Plist::writeBinary(Plist::readBinary(again).value), again);
+        }
     }
 }
 
