@@ -55,6 +55,9 @@ private slots:
         QCOMPARE(typeNames(M::typesForTargets(offered, {})), QStringList{M::StringType});
         QVERIFY(M::isMetaTarget(u"TARGETS"_s));
         QVERIFY(M::isMetaTarget(u"PIXMAP"_s));
+        QCOMPARE(typeNames(M::typesForTargets({u"TARGETS"_s, u"image/png"_s,
+                                               u"application/x-qt-image"_s}, {})),
+                 QStringList{M::PngType});
         QVERIFY(!M::isMetaTarget(u"image/png"_s));
     }
 

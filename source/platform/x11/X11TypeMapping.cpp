@@ -124,6 +124,9 @@ bool isMetaTarget(const QString &target)
         u"LINE_NUMBER"_s, u"COLUMN_NUMBER"_s, u"IP_ADDRESS"_s, u"DECNET_ADDRESS"_s,
         u"MODULE"_s, u"PROCEDURE"_s, u"DRAWABLE"_s, u"PIXMAP"_s, u"BITMAP"_s,
         u"COLORMAP"_s, u"WINDOW"_s, u"NULL"_s,
+        // Qt lists this for every owner that offers a picture in any image
+        // format; it is a re-encoding of that picture, never data of its own.
+        u"application/x-qt-image"_s,
     };
     return target.isEmpty() || meta.contains(target);
 }

@@ -34,7 +34,8 @@ inline const QString PasswordManagerHint = QStringLiteral("x-kde-passwordManager
 
 // Targets that describe the selection or its owner rather than the content
 // (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS, DELETE, INCR, the ICCCM
-// owner-information targets, server-side resources such as PIXMAP).
+// owner-information targets, server-side resources such as PIXMAP, and
+// the image re-encoding that Qt adds, application/x-qt-image).
 bool isMetaTarget(const QString &target);
 
 // One of our types and the target its data is read from.

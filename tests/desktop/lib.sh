@@ -1,0 +1,224 @@
+# Helpers of the desktop tests. Sourced by scripts that run-desktop-test
+# starts under a private X server and session bus with a private HOME:
+#
+#     source "$DESKTOP_LIB"
+#
+# xclip plays the other application that copies. Every helper that waits
+# polls with a deadline; none sleeps for a fixed long time.
+
+set -u
+
+LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+TEST_NAME=$(basename "${0%.sh}")
+TEST_WORK=${TEST_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/tessaline-test.XXXXXX")}
+mkdir -p "$TEST_WORK"
+
+SUPPORT_DIR="$HOME/Library/Application Support/Tessaline"
+CLIPS_FILE="$SUPPORT_DIR/Clips.plist"
+TESSALINE_LOG="$TEST_WORK/tessaline.log"
+TESSALINE_PID=
+DBUS_NAME=org.tessaline.Tessaline
+
+# --- reporting ---------------------------------------------------------------
+
+note() { echo "[$TEST_NAME] $*" >&2; }
+
+pass() {
+    echo "PASS: $TEST_NAME${1:+: $1}"
+    exit 0
+}
+
+# fail <message>: reports, shows what Tessaline said, and ends the test.
+fail() {
+    echo "FAIL: $TEST_NAME: $*" >&2
+    if [ -s "$TESSALINE_LOG" ]; then
+        echo "--- tessaline output (last 40 lines) ---" >&2
+        tail -n 40 "$TESSALINE_LOG" >&2
+    fi
+    if [ -f "$CLIPS_FILE" ]; then
+        echo "--- clips: $(clips_json 2>&1)" >&2
+    fi
+    exit 1
+}
+
+# expect_eq <what> <expected> <actual>
+expect_eq() {
+    [ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+
+# --- waiting -----------------------------------------------------------------
+
+# wait_until <seconds> <command...>: runs the command every 50 ms until it
+# succeeds (answers 0) or the time is up (answers 1). Fractions are allowed.
+wait_until() {
+    local limit=$1
+    shift
+    local end
+    end=$(now_ms)
+    end=$((end + $(seconds_to_ms "$limit")))
+    while :; do
+        if "$@"; then
+            return 0
+        fi
+        if [ "$(now_ms)" -ge "$end" ]; then
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+now_ms() { date +%s%3N; }
+
+seconds_to_ms() {
+    awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }'
+}
+
+# --- the clip file -----------------------------------------------------------
+
+# clips_json: a compact JSON summary of Clips.plist, one object per clip,
+# oldest first: its types, the size of each data block, the text of
+# NSStringPboardType, the decoded list of file and URL types, sticky.
+clips_json() { python3 "$LIB_DIR/clips.py" summary "$CLIPS_FILE"; }
+
+# clip_count: the number of clips in the file (0 when there is no file).
+clip_count() { python3 "$LIB_DIR/clips.py" count "$CLIPS_FILE"; }
+
+# clip_field <python expression over "clips">: e.g. 'clips[-1]["text"]'
+clip_field() { python3 "$LIB_DIR/clips.py" field "$CLIPS_FILE" "$1"; }
+
+# clip_data <index> <type> <output file>: the raw data of one type.
+clip_data() { python3 "$LIB_DIR/clips.py" data "$CLIPS_FILE" "$1" "$2" >"$3"; }
+
+# file_identity: changes with every atomic rewrite of the clip file (a new
+# inode each time), also when the content stays the same.
+file_identity() { stat -c '%i %Y %s' "$CLIPS_FILE" 2>/dev/null || echo none; }
+
+has_count() { [ "$(clip_count)" = "$1" ]; }
+
+newest_text_is() { [ "$(clip_field 'clips[-1]["text"] if clips else ""')" = "$1" ]; }
+
+file_rewritten_since() { [ "$(file_identity)" != "$1" ]; }
+
+# --- the other application: xclip ------------------------------------------
+
+XCLIP_SERIAL=0
+
+# offer <target> <file>: puts the file's bytes on the CLIPBOARD under one
+# target and returns once xclip owns the selection. xclip serves requests
+# until another program takes the clipboard, then ends by itself; the
+# runner stops any that is left.
+offer() {
+    local target=$1 file=$2
+    XCLIP_SERIAL=$((XCLIP_SERIAL + 1))
+    local log="$TEST_WORK/xclip.$XCLIP_SERIAL.log"
+    xclip -selection clipboard -quiet -verbose -t "$target" -i "$file" </dev/null \
+        >/dev/null 2>"$log" &
+    # xclip says so once it has set itself as the selection owner.
+    wait_until 5 grep -q "Waiting for selection requests" "$log" \
+        || fail "xclip did not take the clipboard: $(cat "$log")"
+}
+
+# copy_text <text>: copies the text as another program would (UTF8_STRING).
+copy_text() {
+    XCLIP_SERIAL=$((XCLIP_SERIAL + 1))
+    local data="$TEST_WORK/copy.$XCLIP_SERIAL.txt"
+    printf '%s' "$1" >"$data"
+    offer UTF8_STRING "$data"
+}
+
+# copy_file <target> <file>: copies a file's content under a target.
+copy_file() { offer "$1" "$2"; }
+
+# clipboard_text: what the CLIPBOARD holds as text now (as a paste reads it).
+clipboard_text() { xclip -selection clipboard -o 2>/dev/null; }
+
+# --- Tessaline ---------------------------------------------------------------
+
+on_bus() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$DBUS_NAME" 2>/dev/null | grep -q "boolean true"
+}
+
+tessaline_running() { [ -n "$TESSALINE_PID" ] && kill -0 "$TESSALINE_PID" 2>/dev/null; }
+
+up() { tessaline_running && on_bus; }
+
+# seed_empty_history: an empty clip list in place, as after an earlier run,
+# so that Tessaline does not greet a first-time user with its modal alert.
+seed_empty_history() {
+    [ -f "$CLIPS_FILE" ] && return 0
+    mkdir -p "$SUPPORT_DIR"
+    chmod 700 "$HOME/Library" "$HOME/Library/Application Support" "$SUPPORT_DIR"
+    python3 -c 'import plistlib, sys
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump([], f, fmt=plistlib.FMT_BINARY)' "$CLIPS_FILE"
+    chmod 600 "$CLIPS_FILE"
+}
+
+# start_tessaline [--fresh]: starts $BIN/tessaline in the background, logging
+# to $TESSALINE_LOG, and waits until it is up (running and on the session
+# bus). Without --fresh an empty history is put in place first; with it the
+# home folder is left as it is (a first run shows the welcome alert).
+start_tessaline() {
+    if [ "${1:-}" = --fresh ]; then
+        shift
+    else
+        seed_empty_history
+    fi
+    [ -x "$BIN/tessaline" ] || fail "no program at $BIN/tessaline"
+    echo "=== start $(date +%T.%N)" >>"$TESSALINE_LOG"
+    "$BIN/tessaline" "$@" >>"$TESSALINE_LOG" 2>&1 </dev/null &
+    TESSALINE_PID=$!
+    wait_until 20 up || {
+        tessaline_running || fail "tessaline ended at start-up"
+        fail "tessaline did not appear on the session bus as $DBUS_NAME"
+    }
+}
+
+# stop_tessaline: ends it as the session's end would (SIGTERM), waits.
+stop_tessaline() {
+    [ -n "$TESSALINE_PID" ] || return 0
+    kill -TERM "$TESSALINE_PID" 2>/dev/null
+    wait_until 10 not_running || {
+        kill -KILL "$TESSALINE_PID" 2>/dev/null
+        fail "tessaline did not end within 10 s of SIGTERM"
+    }
+    wait "$TESSALINE_PID" 2>/dev/null
+    TESSALINE_PID=
+    wait_until 5 not_on_bus || fail "$DBUS_NAME still on the bus after tessaline ended"
+}
+
+not_running() { ! kill -0 "$TESSALINE_PID" 2>/dev/null; }
+not_on_bus() { ! on_bus; }
+
+# dismiss_alert <window title>: presses Return in the alert with that title
+# (the default button). There is no window manager on the test display, so
+# the focus is given to the alert directly.
+dismiss_alert() {
+    local title=$1 window
+    window=$(wait_for_window "$title") || fail "no window titled \"$title\""
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers Return
+    wait_until 5 window_gone "$title" || {
+        # Fall back on a key event sent to the window itself.
+        xdotool key --window "$window" Return
+        wait_until 5 window_gone "$title" || fail "the alert \"$title\" did not close"
+    }
+}
+
+window_visible() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep -q .; }
+window_gone() { ! window_visible "$1"; }
+
+wait_for_window() {
+    local title=$1
+    wait_until 15 window_visible "$title" || return 1
+    xdotool search --onlyvisible --name "^$title\$" | head -n 1
+}
+
+cleanup_tessaline() {
+    if tessaline_running; then
+        kill -TERM "$TESSALINE_PID" 2>/dev/null
+        wait_until 5 not_running || kill -KILL "$TESSALINE_PID" 2>/dev/null
+    fi
+}
+trap cleanup_tessaline EXIT

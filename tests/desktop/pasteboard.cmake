@@ -1,0 +1,10 @@
+# The clipboard pasteboard against a real X server: xclip and a second copy
+# of the test program play the other applications.
+add_executable(tst_x11clipboard ${CMAKE_CURRENT_LIST_DIR}/tst_x11clipboard.cpp)
+target_link_libraries(tst_x11clipboard PRIVATE
+    Qt6::Test Qt6::Gui tessaline_platform_desktop tessaline_plist tessaline_warnings)
+add_test(NAME desktop_x11clipboard
+    COMMAND ${TESSALINE_TEST_WRAPPER} ${CMAKE_CURRENT_LIST_DIR}/run-desktop-test
+            ${CMAKE_CURRENT_LIST_DIR}/x11clipboard.sh $<TARGET_FILE:tst_x11clipboard>)
+set_tests_properties(desktop_x11clipboard PROPERTIES
+    LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE)

@@ -1,0 +1,418 @@
+// The clipboard pasteboard on a real X server (Xvfb, xcb platform), with
+// xclip and a second copy of this program as the other applications.
+//
+//   tst_x11clipboard                       the tests
+//   tst_x11clipboard --offer T=FILE ...    plays a Qt program that copies
+//                                          FILE's bytes under each target T,
+//                                          in order, until it loses the
+//                                          clipboard
+
+#include "ClipboardPasteboard.h"
+#include "PlistCodec.h"
+#include "X11TypeMapping.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+namespace M = X11TypeMapping;
+
+namespace {
+
+QStringList plistStrings(const QByteArray &data)
+{
+    const PlistReadResult read = Plist::read(data);
+    QStringList strings;
+    if (!read.ok() || !read.value.isArray())
+        return {u"<not an array>"_s};
+    for (const PlistValue &value : *read.value.array())
+        strings << value.string();
+    return strings;
+}
+
+int offerMain(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    auto *mime = new QMimeData;
+    for (int i = 2; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const qsizetype eq = arg.indexOf(u'=');
+        QFile file(arg.mid(eq + 1));
+        if (eq < 0 || !file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "[-] cannot offer %s\n", argv[i]);
+            return 2;
+        }
+        mime->setData(arg.left(eq), file.readAll());
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(mime, QClipboard::Clipboard);
+    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            QCoreApplication::quit();
+    });
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+    std::printf("offering\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+class TestX11Clipboard : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QList<QProcess *> m_owners;
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Runs a command while our event loop keeps running, so that we can
+    // answer the selection requests of that command.
+    QByteArray runOutput(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForStarted(5000))
+            return "<did not start>";
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < 15000)
+            QTest::qWait(5);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+            return "<timed out>";
+        }
+        return process.readAllStandardOutput();
+    }
+
+    QByteArray xclipOut(const QString &target)
+    {
+        return runOutput(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-o"_s, u"-t"_s, target});
+    }
+
+    // Another program takes the clipboard with the file's bytes under one
+    // target; answers once it owns the selection.
+    QProcess *xclipOffer(const QString &target, const QString &file)
+    {
+        auto *process = new QProcess(this);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-quiet"_s, u"-verbose"_s,
+                                    u"-t"_s, target, u"-i"_s, file});
+        m_owners << process;
+        QByteArray said;
+        QElapsedTimer timer;
+        timer.start();
+        while (!said.contains("Waiting for selection requests") && timer.elapsed() < 10000) {
+            QTest::qWait(5);
+            said += process->readAllStandardError();
+        }
+        if (!said.contains("Waiting for selection requests"))
+            qWarning("xclip did not take the clipboard: %s", said.constData());
+        process->setProperty("said", said);
+        return process;
+    }
+
+    static int requestsServed(QProcess *xclip)
+    {
+        QByteArray said = xclip->property("said").toByteArray() + xclip->readAllStandardError();
+        xclip->setProperty("said", said);
+        // xclip announces each data request it waits for: one more than it
+        // served.
+        return int(said.count("Waiting for selection request number")) - 1;
+    }
+
+    QProcess *qtOffer(const QStringList &targetFiles)
+    {
+        auto *process = new QProcess(this);
+        process->start(QCoreApplication::applicationFilePath(), QStringList{u"--offer"_s} + targetFiles);
+        m_owners << process;
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray said;
+        while (!said.contains("offering") && timer.elapsed() < 10000) {
+            QTest::qWait(5);
+            said += process->readAllStandardOutput();
+        }
+        if (!said.contains("offering"))
+            qWarning("the offering program did not start");
+        return process;
+    }
+
+    // Waits for the count to move past `before` and for a quiet moment after
+    // it, so that every notification of the change has been delivered.
+    static qint64 settledCount(ClipboardPasteboard &pasteboard, qint64 before)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (pasteboard.changeCount() == before && timer.elapsed() < 5000)
+            QTest::qWait(5);
+        QTest::qWait(300);
+        return pasteboard.changeCount();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+        QVERIFY(m_dir.isValid());
+    }
+
+    void cleanup()
+    {
+        for (QProcess *process : std::as_const(m_owners)) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(2000);
+            }
+            delete process;
+        }
+        m_owners.clear();
+    }
+
+    void ownWriteCountsExactlyOnce()
+    {
+        ClipboardPasteboard pasteboard;
+        QSignalSpy changed(&pasteboard, &Pasteboard::changed);
+        const qint64 before = pasteboard.changeCount();
+        QCOMPARE(pasteboard.declareTypes({M::StringType, M::HtmlType}, nullptr), before + 1);
+        QVERIFY(pasteboard.setData(u"grüße"_s.toUtf8(), M::StringType));
+        QVERIFY(pasteboard.setData("<p>gr&uuml;&szlig;e</p>", M::HtmlType));
+        QCOMPARE(pasteboard.changeCount(), before + 1);
+        // The X server's notice of our new ownership comes later; it must
+        // not count a second time.
+        QTest::qWait(500);
+        QCOMPARE(pasteboard.changeCount(), before + 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+        QCOMPARE(pasteboard.types(), (QStringList{M::StringType, M::HtmlType}));
+
+        // What other programs see.
+        const QList<QByteArray> targets = xclipOut(u"TARGETS"_s).split('\n');
+        const QList<QByteArray> expected = {"text/plain;charset=utf-8", "UTF8_STRING",
+                                            "text/plain", "STRING", "TEXT", "text/html"};
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(targets.value(i), expected.at(i));
+        QCOMPARE(xclipOut(u"UTF8_STRING"_s), u"grüße"_s.toUtf8());
+        QCOMPARE(xclipOut(u"text/plain;charset=utf-8"_s), u"grüße"_s.toUtf8());
+        QCOMPARE(xclipOut(u"STRING"_s), QByteArray("gr\xfc\xdf" "e"));
+        QCOMPARE(xclipOut(u"text/html"_s), QByteArray("<p>gr&uuml;&szlig;e</p>"));
+        // Serving those requests changed nothing.
+        QCOMPARE(pasteboard.changeCount(), before + 1);
+
+        // Several writes in a row: one each.
+        for (int i = 2; i <= 4; ++i) {
+            QCOMPARE(pasteboard.declareTypes({M::StringType}, nullptr), before + i);
+            pasteboard.setData(QByteArray::number(i), M::StringType);
+        }
+        QTest::qWait(300);
+        QCOMPARE(pasteboard.changeCount(), before + 4);
+        QCOMPARE(xclipOut(u"UTF8_STRING"_s), QByteArray("4"));
+    }
+
+    void anotherProgramsCopyIsCountedOnce()
+    {
+        ClipboardPasteboard pasteboard;
+        pasteboard.declareTypes({M::StringType}, nullptr);
+        pasteboard.setData("ours", M::StringType);
+        QTest::qWait(100);
+        const qint64 before = pasteboard.changeCount();
+        QProcess *xclip = xclipOffer(u"UTF8_STRING"_s, writeFile(u"a.txt"_s, "theirs"));
+        QCOMPARE(settledCount(pasteboard, before), before + 1);
+        QVERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        QCOMPARE(pasteboard.types(), QStringList{M::StringType});
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), QByteArray("theirs"));
+
+        // A second program takes over from the first.
+        const qint64 second = pasteboard.changeCount();
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"b.txt"_s, "again"));
+        QCOMPARE(settledCount(pasteboard, second), second + 1);
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), QByteArray("again"));
+        QTRY_COMPARE(xclip->state(), QProcess::NotRunning); // it lost the clipboard and ended
+    }
+
+    void ownerThatEndsLeavesAnEmptyClipboard()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 start = pasteboard.changeCount();
+        QProcess *xclip = xclipOffer(u"UTF8_STRING"_s, writeFile(u"c.txt"_s, "short-lived"));
+        const qint64 before = settledCount(pasteboard, start);
+        QVERIFY(before > start);
+        xclip->kill();
+        xclip->waitForFinished();
+        QVERIFY(settledCount(pasteboard, before) > before);
+        QVERIFY(pasteboard.types().isEmpty());
+    }
+
+    void latin1StringIsReadAsUtf8()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 before = pasteboard.changeCount();
+        xclipOffer(u"STRING"_s, writeFile(u"latin1.txt"_s, "gr\xfc\xdf" "e"));
+        settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(), QStringList{M::StringType});
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), u"grüße"_s.toUtf8());
+    }
+
+    void pictureAndFileListAndUrl()
+    {
+        ClipboardPasteboard pasteboard;
+        qint64 before = pasteboard.changeCount();
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p');
+        xclipOffer(u"image/png"_s, writeFile(u"p.png"_s, png));
+        before = settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(), QStringList{M::PngType});
+        QCOMPARE(pasteboard.dataForType(M::PngType).value(), png);
+
+        xclipOffer(u"text/uri-list"_s,
+                   writeFile(u"files.uris"_s, "file:///tmp/a%20b.txt\r\nfile:///etc/hosts\r\n"));
+        before = settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(), QStringList{M::FilenamesType});
+        QCOMPARE(plistStrings(pasteboard.dataForType(M::FilenamesType).value()),
+                 (QStringList{u"/tmp/a b.txt"_s, u"/etc/hosts"_s}));
+
+        xclipOffer(u"text/uri-list"_s, writeFile(u"url.uris"_s, "https://example.org/x\r\n"));
+        before = settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(), QStringList{M::UrlType});
+        QCOMPARE(plistStrings(pasteboard.dataForType(M::UrlType).value()),
+                 QStringList{u"https://example.org/x"_s});
+    }
+
+    void aQtProgramsStateInItsOrder()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 before = pasteboard.changeCount();
+        qtOffer({u"text/html="_s + writeFile(u"h.html"_s, "<b>bold</b>"),
+                 u"text/plain="_s + writeFile(u"h.txt"_s, "bold"),
+                 u"application/x-vnd.tessaline-test="_s + writeFile(u"h.bin"_s, "\x01\x02")});
+        settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(),
+                 (QStringList{M::HtmlType, M::StringType, u"application/x-vnd.tessaline-test"_s}));
+        QCOMPARE(pasteboard.dataForType(M::HtmlType).value(), QByteArray("<b>bold</b>"));
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), QByteArray("bold"));
+        QCOMPARE(pasteboard.dataForType(u"application/x-vnd.tessaline-test"_s).value(),
+                 QByteArray("\x01\x02"));
+    }
+
+    void passwordManagersCopyCarriesTheHint()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 before = pasteboard.changeCount();
+        qtOffer({u"text/plain="_s + writeFile(u"pw.txt"_s, "hunter2"),
+                 u"x-kde-passwordManagerHint="_s + writeFile(u"pw.hint"_s, "secret")});
+        settledCount(pasteboard, before);
+        const QStringList types = pasteboard.types();
+        QVERIFY2(types.contains(M::PasswordManagerHint), qPrintable(types.join(u", ")));
+        QCOMPARE(pasteboard.dataForType(M::PasswordManagerHint).value(), QByteArray("secret"));
+    }
+
+    void onePollAsksTheOwnerOncePerTarget()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 before = pasteboard.changeCount();
+        QProcess *xclip = xclipOffer(u"UTF8_STRING"_s, writeFile(u"poll.txt"_s, "polled"));
+        settledCount(pasteboard, before);
+        QTest::qWait(100);
+        const int atStart = requestsServed(xclip);
+        for (int poll = 0; poll < 3; ++poll) {
+            for (const QString &type : pasteboard.types())
+                QCOMPARE(pasteboard.dataForType(type).value(), QByteArray("polled"));
+        }
+        QTest::qWait(100);
+        // TARGETS once, the text once.
+        // xclip counts the data requests it serves (TARGETS it answers
+        // without counting): the text was asked for once in three polls.
+        QCOMPARE(requestsServed(xclip) - atStart, 1);
+    }
+
+    void largePictureComesInPieces()
+    {
+        // Far above the X server's request size: the owner sends it with
+        // the INCR protocol.
+        QByteArray picture(20 * 1024 * 1024, Qt::Uninitialized);
+        auto *words = reinterpret_cast<quint32 *>(picture.data());
+        QRandomGenerator generator(7);
+        generator.fillRange(words, picture.size() / qsizetype(sizeof(quint32)));
+        picture.replace(0, 8, QByteArray("\x89PNG\r\n\x1a\n", 8));
+        ClipboardPasteboard pasteboard;
+        const qint64 before = pasteboard.changeCount();
+        xclipOffer(u"image/png"_s, writeFile(u"large.png"_s, picture));
+        settledCount(pasteboard, before);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(pasteboard.types(), QStringList{M::PngType});
+        const std::optional<QByteArray> data = pasteboard.dataForType(M::PngType);
+        qInfo("20 MB picture read from another program in %lld ms", timer.elapsed());
+        QVERIFY(data.has_value());
+        QCOMPARE(data->size(), picture.size());
+        QVERIFY(*data == picture);
+
+        // And served to another program from our own clipboard.
+        pasteboard.declareTypes({M::PngType}, nullptr);
+        pasteboard.setData(picture, M::PngType);
+        timer.restart();
+        const QByteArray served = xclipOut(u"image/png"_s);
+        qInfo("20 MB picture served to another program in %lld ms", timer.elapsed());
+        QCOMPARE(served.size(), picture.size());
+        QVERIFY(served == picture);
+    }
+
+    void fileListServedToFileManagers()
+    {
+        ClipboardPasteboard pasteboard;
+        PlistValue paths = PlistValue::newArray();
+        paths.array()->append(PlistValue(u"/tmp/a b.txt"_s));
+        paths.array()->append(PlistValue(u"/tmp/c"_s));
+        pasteboard.declareTypes({M::FilenamesType}, nullptr);
+        pasteboard.setData(Plist::writeBinary(paths), M::FilenamesType);
+        QCOMPARE(xclipOut(u"text/uri-list"_s), QByteArray("file:///tmp/a%20b.txt\r\nfile:///tmp/c\r\n"));
+        QCOMPARE(xclipOut(u"x-special/gnome-copied-files"_s),
+                 QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/c"));
+    }
+
+    void emptyDeclarationCountsOnce()
+    {
+        ClipboardPasteboard pasteboard;
+        pasteboard.declareTypes({M::StringType}, nullptr);
+        pasteboard.setData("x", M::StringType);
+        QTest::qWait(100);
+        const qint64 before = pasteboard.changeCount();
+        QCOMPARE(pasteboard.declareTypes({}, nullptr), before + 1);
+        QTest::qWait(500);
+        QCOMPARE(pasteboard.changeCount(), before + 1);
+        QVERIFY(pasteboard.types().isEmpty());
+        const QByteArray targets = xclipOut(u"TARGETS"_s);
+        QVERIFY2(!targets.contains("UTF8_STRING"), targets.constData());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--offer") == 0)
+        return offerMain(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestX11Clipboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11clipboard.moc"
