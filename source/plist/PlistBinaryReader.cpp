@@ -7,6 +7,7 @@
 // that a reference loop is an error instead of an endless recursion.
 
 #include "PlistCodec.h"
+#include "PlistMemory.h"
 
 #include <QStringDecoder>
 
@@ -201,7 +202,10 @@ private:
             return PlistValue(PlistDate{readReal(pos, 8)});
         case 0x4: {
             const quint64 n = readCount(marker, pos, 1, "data");
-            return cache(index, PlistValue(QByteArray(reinterpret_cast<const char *>(m_data + pos), qsizetype(n))));
+            QByteArray data = PlistMemory::uninitialized(qsizetype(n));
+            if (n > 0)
+                std::memcpy(data.data(), m_data + pos, size_t(n));
+            return cache(index, PlistValue(data));
         }
         case 0x5: {
             const quint64 n = readCount(marker, pos, 1, "ASCII string");

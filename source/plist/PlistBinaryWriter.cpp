@@ -7,6 +7,7 @@
 // hundred objects, and uniquing would cost a hash of every data block.
 
 #include "PlistCodec.h"
+#include "PlistMemory.h"
 
 #include <cstring>
 #include <limits>
@@ -216,8 +217,7 @@ QByteArray writeBinary(const PlistValue &top)
     const int offsetSize = intSize(offsetTableOffset - 1);
     const qsizetype total = qsizetype(offsetTableOffset + objectCount * offsetSize + 32);
 
-    QByteArray result;
-    result.resize(total);
+    QByteArray result = PlistMemory::uninitialized(total);
     char *const base = result.data();
     Output out(base);
     out.raw("bplist00", 8);
