@@ -4,6 +4,7 @@
 // of a file of the same size.
 
 #include "PlistCodec.h"
+#include "PlistMemory.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -135,6 +136,33 @@ void BM_LoadClipFile(benchmark::State &state)
     setBytes(state, bytes.size());
 }
 
+// The same load with the file read into a buffer that asks for huge pages
+// before it is touched, instead of QFile::readAll's fresh buffer.
+void BM_LoadClipFileHugePages(benchmark::State &state)
+{
+    const QString path = dir().filePath(QStringLiteral("Clips-load2.plist"));
+    const QByteArray bytes = Plist::writeBinary(clipList());
+    if (!save(path, bytes)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        QByteArray file = PlistMemory::uninitialized(f.size());
+        if (f.read(file.data(), file.size()) != file.size())
+            state.SkipWithError("read failed");
+        PlistReadResult r = Plist::read(file);
+        if (!r.ok())
+            state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(r.value.array().get());
+    }
+    setBytes(state, bytes.size());
+}
+
 // The floor for the save: the same number of bytes written and synced with
 // no encoding at all.
 void BM_RawWriteSameSize(benchmark::State &state)
@@ -154,6 +182,7 @@ BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveClipFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadClipFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadClipFileHugePages)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawWriteSameSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
