@@ -13,6 +13,12 @@ TEST_NAME=$(basename "${0%.sh}")
 TEST_WORK=${TEST_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/tessaline-test.XXXXXX")}
 mkdir -p "$TEST_WORK"
 
+# The system's python3: a version manager's shim in PATH can take a second
+# and more to start, which would eat the time limits of the tests.
+if [ -z "${PYTHON:-}" ]; then
+    if [ -x /usr/bin/python3 ]; then PYTHON=/usr/bin/python3; else PYTHON=python3; fi
+fi
+
 SUPPORT_DIR="$HOME/Library/Application Support/Tessaline"
 CLIPS_FILE="$SUPPORT_DIR/Clips.plist"
 TESSALINE_LOG="$TEST_WORK/tessaline.log"
@@ -78,20 +84,20 @@ seconds_to_ms() {
 # clips_json: a compact JSON summary of Clips.plist, one object per clip,
 # oldest first: its types, the size of each data block, the text of
 # NSStringPboardType, the decoded list of file and URL types, sticky.
-clips_json() { python3 "$LIB_DIR/clips.py" summary "$CLIPS_FILE"; }
+clips_json() { "$PYTHON" "$LIB_DIR/clips.py" summary "$CLIPS_FILE"; }
 
 # clip_count: the number of clips in the file (0 when there is no file).
-clip_count() { python3 "$LIB_DIR/clips.py" count "$CLIPS_FILE"; }
+clip_count() { "$PYTHON" "$LIB_DIR/clips.py" count "$CLIPS_FILE"; }
 
 # clip_field <python expression over "clips">: e.g. 'clips[-1]["text"]'
-clip_field() { python3 "$LIB_DIR/clips.py" field "$CLIPS_FILE" "$1"; }
+clip_field() { "$PYTHON" "$LIB_DIR/clips.py" field "$CLIPS_FILE" "$1"; }
 
 # clip_data <index> <type> <output file>: the raw data of one type.
-clip_data() { python3 "$LIB_DIR/clips.py" data "$CLIPS_FILE" "$1" "$2" >"$3"; }
+clip_data() { "$PYTHON" "$LIB_DIR/clips.py" data "$CLIPS_FILE" "$1" "$2" >"$3"; }
 
 # file_identity: changes with every atomic rewrite of the clip file (a new
 # inode each time), also when the content stays the same.
-file_identity() { stat -c '%i %Y %s' "$CLIPS_FILE" 2>/dev/null || echo none; }
+file_identity() { stat -c '%i %.9Y %s' "$CLIPS_FILE" 2>/dev/null || echo none; }
 
 has_count() { [ "$(clip_count)" = "$1" ]; }
 
@@ -149,7 +155,7 @@ seed_empty_history() {
     [ -f "$CLIPS_FILE" ] && return 0
     mkdir -p "$SUPPORT_DIR"
     chmod 700 "$HOME/Library" "$HOME/Library/Application Support" "$SUPPORT_DIR"
-    python3 -c 'import plistlib, sys
+    "$PYTHON" -c 'import plistlib, sys
 with open(sys.argv[1], "wb") as f:
     plistlib.dump([], f, fmt=plistlib.FMT_BINARY)' "$CLIPS_FILE"
     chmod 600 "$CLIPS_FILE"
@@ -165,7 +171,7 @@ start_tessaline() {
     else
         seed_empty_history
     fi
-    [ -x "$BIN/tessaline" ] || fail "no program at $BIN/tessaline"
+    [ -x "${BIN:?BIN must name the folder of the built programs}/tessaline" ] || fail "no program at $BIN/tessaline"
     echo "=== start $(date +%T.%N)" >>"$TESSALINE_LOG"
     "$BIN/tessaline" "$@" >>"$TESSALINE_LOG" 2>&1 </dev/null &
     TESSALINE_PID=$!
