@@ -268,8 +268,9 @@ std::unique_ptr<QTextDocument> ClipControl::getPreviewStringForDict(const ClipRe
             const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForHtml(*data);
             QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
             const QString html = decoder.decode(*data);
-            auto document = newDocument();
-            document->setHtml(html);
+            auto document = std::make_unique<OfflineTextDocument>();
+            document->setUndoRedoEnabled(false);
+            document->setOfflineHtml(html);
             source = std::move(document);
         }
     } else if (types.contains(NSStringPboardType)) {

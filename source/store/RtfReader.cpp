@@ -508,7 +508,11 @@ void Parser::decodeInto(const QByteArray &bytes, int codePage, QString &into)
         m_decoders.insert(codePage, decoder);
     }
     if (decoder->isValid()) {
-        into += decoder->decode(bytes);
+        QString decoded = decoder->decode(bytes);
+        decoded.removeIf([](QChar c) {
+            return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+        });
+        into += decoded;
         // A byte sequence cut off by a control word must not leak into the
         // next piece of text.
         decoder->resetState();
@@ -535,6 +539,12 @@ void Parser::flushRun()
 
 void Parser::appendChar(char16_t unit)
 {
+    // Control characters other than the tab carry no text (a document would
+    // turn CR and LF into paragraphs of its own), and the two noncharacters
+    // that mark table boundaries inside a QTextDocument must not come from
+    // the input.
+    if ((unit < 0x20 && unit != u'\t') || unit == 0xFDD0 || unit == 0xFDD1)
+        return;
     if (!m_bytes.isEmpty())
         flushBytes();
     const CharProps &props = group().chars;
@@ -878,6 +888,7 @@ std::optional<QString> RtfReader::readPlainText(const QByteArray &rtf)
     Parser parser(rtf, sink);
     parser.run();
     // The plain form has one kind of line end.
-    sink.result.replace(QChar(0x2028), QLatin1Char('\n'));
+    sink.result.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    sink.result.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     return sink.result;
 }

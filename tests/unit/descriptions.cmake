@@ -7,3 +7,7 @@ tessaline_unit_test(tst_rtf
     SOURCES unit/tst_rtf.cpp
     LIBS tessaline_store Qt6::Gui)
 target_compile_definitions(tst_rtf PRIVATE DESCRIPTIONS_FIXTURES="${DESCRIPTIONS_FIXTURES}")
+
+tessaline_unit_test(tst_descriptions
+    SOURCES unit/tst_descriptions.cpp unit/StoreFixture.h
+    LIBS tessaline_store tessaline_platform_memory Qt6::Gui)

@@ -4,6 +4,7 @@
 #include "RtfReader.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,6 +73,7 @@ private slots:
     void malformedInputs();
     void deepNestingIsBounded();
     void insertsAtCursor();
+    void savedFuzzInputs();
 };
 
 void TestRtf::plainText_data()
@@ -370,6 +372,23 @@ void TestRtf::insertsAtCursor()
     QVERIFY(RtfReader::read(QByteArray("{\\rtf1 \\b mid}"), cursor));
     cursor.insertText(QStringLiteral(" after"));
     QCOMPARE(document.toPlainText(), QStringLiteral("before mid after"));
+}
+
+void TestRtf::savedFuzzInputs()
+{
+    // Inputs that once failed under the fuzzer, read the way the fuzz
+    // target reads them: both readers survive and agree.
+    const QDir seeds(QStringLiteral(DESCRIPTIONS_FIXTURES "/fuzz/fuzz_rtf"));
+    const QStringList crashes = seeds.entryList({QStringLiteral("crash-*")}, QDir::Files);
+    for (const QString &name : crashes) {
+        QFile file(seeds.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rtf = "{\\rtf1 " + file.readAll();
+        const auto text = RtfReader::readPlainText(rtf);
+        const auto document = RtfReader::readDocument(rtf);
+        QVERIFY2(text && document, qPrintable(name));
+        QCOMPARE(characters(*document), *text);
+    }
 }
 
 QTEST_MAIN(TestRtf)
