@@ -190,6 +190,23 @@ private slots:
         m_owners.clear();
     }
 
+    // What the counting is built on: Qt's xcb backend announces our own
+    // setMimeData() once, inside the call, and drops the X server's later
+    // notice of our new ownership. Should a Qt update change that, this test
+    // says so before the pasteboard's count goes wrong.
+    void qtAnnouncesOurOwnWriteOnceInsideTheCall()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        QSignalSpy changed(clipboard, &QClipboard::changed);
+        auto *mime = new QMimeData;
+        mime->setData(u"text/plain"_s, "probe");
+        clipboard->setMimeData(mime, QClipboard::Clipboard);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<QClipboard::Mode>(), QClipboard::Clipboard);
+        QTest::qWait(500);
+        QCOMPARE(changed.count(), 1);
+    }
+
     void ownWriteCountsExactlyOnce()
     {
         ClipboardPasteboard pasteboard;
