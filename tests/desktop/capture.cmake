@@ -2,7 +2,8 @@
 # session bus, with xclip (and the clipboard test program's --offer mode) as
 # the other applications, each script with a HOME of its own.
 foreach(capture_test
-        capture-text capture-png capture-files trim duplicate restart single-instance
+        capture-text capture-at-start capture-png capture-files trim duplicate duplicate-off
+        restart single-instance
         permissions ignored-states)
     tessaline_desktop_test(desktop_${capture_test} ${capture_test}.sh)
     set_property(TEST desktop_${capture_test} APPEND PROPERTY
