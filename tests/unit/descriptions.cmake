@@ -11,3 +11,10 @@ target_compile_definitions(tst_rtf PRIVATE DESCRIPTIONS_FIXTURES="${DESCRIPTIONS
 tessaline_unit_test(tst_descriptions
     SOURCES unit/tst_descriptions.cpp unit/StoreFixture.h
     LIBS tessaline_store tessaline_platform_memory Qt6::Gui)
+
+tessaline_unit_test(tst_history
+    SOURCES unit/tst_history.cpp
+    LIBS tessaline_history tessaline_store)
+target_compile_definitions(tst_history PRIVATE
+    TESSALINE_HISTORY_PROGRAM="$<TARGET_FILE:tessaline-history>")
+add_dependencies(tst_history tessaline-history)

@@ -1,0 +1,151 @@
+#include "HistoryReport.h"
+
+#include "ClipControl.h"
+#include "PlistCodec.h"
+#include "PasteboardTypes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+namespace {
+
+// A title is one line of one column: line breaks and tabs become spaces.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+void write(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+const char usage[] =
+    "usage: tessaline-history [--json]\n"
+    "Prints the clips of Tessaline's history, newest first: the window position,\n"
+    "the sticky value, the title and the types, separated by tabs.\n"
+    "  --json  print the same as a JSON array\n";
+
+} // namespace
+
+namespace HistoryReport {
+
+HistoryReadResult read(const QString &path)
+{
+    HistoryReadResult result;
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        result.error = QFileInfo::exists(path) ? QStringLiteral("not a file")
+                                               : QStringLiteral("no such file");
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    const PlistReadResult plist = Plist::read(file.readAll());
+    if (!plist.ok()) {
+        result.error = QStringLiteral("not a property list (%1)").arg(plist.error);
+        return result;
+    }
+    const PlistArrayRef array = plist.value.array();
+    if (!array) {
+        result.error = QStringLiteral("the property list is not a list of clips");
+        return result;
+    }
+
+    // A store without services: only its list and description operations
+    // are used, none that reach the clipboard, the window or the disk.
+    ClipControl store{ClipControlServices{}};
+    ClipList &clips = store.clips();
+    for (const PlistValue &value : *array) {
+        // Records that are no dictionary at all are dropped like the
+        // program drops records it cannot paste.
+        if (const PlistDictRef dict = value.dict())
+            clips.append(dict);
+    }
+    store.removeCorruptClipsFrom(clips);
+    store.fixStickiesAndCreatePreviewForClips(clips);
+
+    const int n = int(clips.size());
+    for (int i = n - 1; i >= 0; --i) {
+        const ClipRecord &dict = clips.at(i);
+        HistoryLine line;
+        line.position = 12 + i - n;
+        line.sticky = ClipControl::stickyValue(dict);
+        const PlistValue title = plistLookup(dict, ZediDirezEvirereZeradeZuzaDeru);
+        line.title = oneLine(title.isString() && !title.string().isEmpty()
+                                 ? title.string()
+                                 : store.stringForDict(dict, titleLimit));
+        if (const PlistArrayRef types = plistLookup(dict, QStringLiteral("types")).array()) {
+            for (const PlistValue &type : *types)
+                line.types << type.string();
+        }
+        result.lines << line;
+    }
+    return result;
+}
+
+QByteArray tabSeparated(const QList<HistoryLine> &lines)
+{
+    QByteArray out;
+    for (const HistoryLine &line : lines) {
+        QStringList types = line.types;
+        for (QString &type : types)
+            type = oneLine(type);
+        out += QByteArray::number(line.position) + '\t' + QByteArray::number(line.sticky) + '\t'
+             + line.title.toUtf8() + '\t' + types.join(QLatin1Char('|')).toUtf8() + '\n';
+    }
+    return out;
+}
+
+QByteArray json(const QList<HistoryLine> &lines)
+{
+    QJsonArray array;
+    for (const HistoryLine &line : lines) {
+        QJsonObject object;
+        object.insert(QStringLiteral("position"), line.position);
+        object.insert(QStringLiteral("sticky"), line.sticky);
+        object.insert(QStringLiteral("title"), line.title);
+        object.insert(QStringLiteral("types"), QJsonArray::fromStringList(line.types));
+        array.append(object);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+int run(const QStringList &arguments, FILE *out, FILE *err)
+{
+    bool asJson = false;
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--json")) {
+            asJson = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            write(out, usage);
+            return 0;
+        } else {
+            write(err, "tessaline-history: unknown argument '" + argument.toUtf8() + "'\n" + usage);
+            return 2;
+        }
+    }
+    const QString path = ClipControl::clipFilePath();
+    const HistoryReadResult history = read(path);
+    if (!history.ok()) {
+        write(err, "tessaline-history: can't read the clip file " + path.toUtf8() + ": "
+                       + history.error.toUtf8() + '\n');
+        return 1;
+    }
+    write(out, asJson ? json(history.lines) : tabSeparated(history.lines));
+    return std::fflush(out) == 0 ? 0 : 1;
+}
+
+} // namespace HistoryReport
