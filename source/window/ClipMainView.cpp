@@ -1,0 +1,490 @@
+#include "ClipMainView.h"
+
+#include "Alerts.h"
+#include "BezierFactory.h"
+#include "ClipControl.h"
+#include "ClipPreview.h"
+#include "ClipView.h"
+#include "ClipWindow.h"
+#include "ClipsSearchField.h"
+#include "CloseView.h"
+#include "FocusTracker.h"
+#include "Preferences.h"
+#include "RenamePanel.h"
+#include "WindowResources.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace {
+
+const QString windowPosKey = QStringLiteral("WindowPos");
+const QString screenNumKey = QStringLiteral("ScreenNum");
+const QString recentSearchesKey = QStringLiteral("recentSearches");
+
+// The layout: the search field across the top, the twelve buttons stacked
+// on the left with position 11 on top, the preview pane on the right with
+// its info line below.
+constexpr int margin = 14;
+constexpr int contentTop = 46;
+constexpr int buttonWidth = 258;
+constexpr int buttonHeight = 23;
+constexpr int buttonStep = 25;
+constexpr int paneX = margin + buttonWidth + 12;
+// The pane's content area is the preview size; the panel around it is 10
+// wider on each side and 7 taller at the top and the bottom.
+constexpr int paneWidth = 178 + 20;
+constexpr int paneHeight = 280 + 14;
+
+} // namespace
+
+QRect ClipMainView::buttonFrame(int position)
+{
+    return QRect(margin, contentTop + (11 - position) * buttonStep, buttonWidth, buttonHeight);
+}
+
+QRect ClipMainView::previewFrame()
+{
+    return QRect(paneX, contentTop, paneWidth, paneHeight);
+}
+
+QRect ClipMainView::searchFrame()
+{
+    return QRect(44, 12, windowWidth - 44 - margin, 24);
+}
+
+ClipMainView *ClipMainView::create(const ClipWindowServices &services)
+{
+    auto *window = new ClipWindow;
+    window->setFixedSize(windowWidth, windowHeight);
+    auto *view = new ClipMainView(services, window);
+    view->awakeFromNib();
+    return view;
+}
+
+ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *window)
+    : QWidget(window), m_services(services), m_myWindow(window)
+{
+    setObjectName(QStringLiteral("ClipMainView"));
+    setGeometry(0, 0, windowWidth, windowHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    m_awake = 0;
+    m_pos = 0;
+    m_showNumbers = false;
+    m_ignoreKeyUp = false;
+    // Automatic hiding is on whenever the program starts.
+    if (m_services.setAutoHide)
+        m_services.setAutoHide(true);
+
+    // What the interface resource holds: the buttons clip1 to clip12 (clip1
+    // is position 0, at the bottom), the pane and its info line, the search
+    // field on its background, and the rename panel.
+    for (int p = 0; p < 12; ++p) {
+        auto *button = new ClipView(buttonFrame(p), this, this);
+        button->setObjectName(QStringLiteral("clip%1").arg(p + 1));
+        m_subs << button;
+    }
+    m_preView = new ClipPreview(previewFrame(), this);
+    m_preView->setSView(this);
+    m_metaData = new QLabel(this);
+    m_metaData->setObjectName(QStringLiteral("metaData"));
+    m_metaData->setGeometry(paneX + 6, contentTop + paneHeight + 4, paneWidth - 12, 16);
+    m_metaData->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 170); font-size: 10px;"));
+    m_metaData->setAlignment(Qt::AlignCenter);
+    m_preView->setMetaData(m_metaData);
+
+    auto *searchBackground = new QFrame(this);
+    searchBackground->setObjectName(QStringLiteral("searchViewBackground"));
+    searchBackground->setGeometry(searchFrame());
+    searchBackground->setStyleSheet(QStringLiteral(
+        "#searchViewBackground { background: rgba(255, 255, 255, 28);"
+        " border: 1px solid rgba(255, 255, 255, 60); border-radius: 12px; }"));
+    m_searchViewBackground = searchBackground;
+    m_searchField = new ClipsSearchField(this);
+    m_searchField->setGeometry(searchFrame().adjusted(10, 2, -6, -2));
+    m_searchField->setStyleSheet(QStringLiteral(
+        "QLineEdit { background: transparent; color: white; font-size: 13px;"
+        " selection-background-color: rgba(255, 255, 255, 90); }"));
+    m_searchField->setController(this);
+
+    m_newNamePanel = new RenamePanel;
+    connect(m_newNamePanel, &RenamePanel::acceptRequested, this, &ClipMainView::acceptNewName);
+    connect(m_newNamePanel, &RenamePanel::cancelRequested, this, &ClipMainView::cancelNewName);
+
+    // Modifier changes are watched wherever the keyboard is in the window.
+    m_searchField->installEventFilter(this);
+}
+
+ClipMainView::~ClipMainView()
+{
+    delete m_newNamePanel;
+}
+
+ClipView *ClipMainView::sub(int position) const
+{
+    return position >= 0 && position < m_subs.size() ? m_subs.at(position) : nullptr;
+}
+
+void ClipMainView::awakeFromNib()
+{
+    if (m_awake == 1)
+        return;
+    m_awake = 1;
+    initSubViews();
+
+    if (store()->count() != 0) {
+        setPos(11);
+        sub(m_pos)->selected(true);
+    }
+
+    setWindowBackground();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        m_myWindow->setFrameInParentRect(screen->geometry());
+    m_myWindow->setFrameAutosaveName(windowPosKey, m_services.defaults);
+    m_myWindow->setDelegate(this);
+
+    m_searchField->setRecentsAutosaveName(recentSearchesKey, m_services.defaults);
+    m_searchField->repaint();
+    m_preView->repaint();
+    takeKeyboardFocus();
+
+    if (m_newNamePanel)
+        setWindowBackgroundImageNamed(QStringLiteral("panelMask"), m_newNamePanel, 7.0, true);
+}
+
+void ClipMainView::initSubViews()
+{
+    for (int p = 0; p < m_subs.size(); ++p)
+        m_subs[p]->setIndex(p);
+    // The close box: the top-left corner, 5 below the top edge.
+    m_closeView = new CloseView(QRect(0, 5, 30, 30), this);
+    m_closeView->setDragTarget(this);
+    connect(m_closeView, &CloseView::terminateRequested, this, &ClipMainView::terminate);
+    m_closeView->QWidget::show();
+}
+
+// --- showing and hiding ------------------------------------------------------
+
+bool ClipMainView::modalWindowIsUp() const
+{
+    return (m_newNamePanel && m_newNamePanel->isRunning()) || QApplication::activeModalWidget() != nullptr;
+}
+
+void ClipMainView::activateProgram()
+{
+    if (m_services.focus)
+        m_services.focus->rememberFocus();
+}
+
+void ClipMainView::hideProgram()
+{
+    // Every window of the program goes; the clip window by closing, so that
+    // its clean-up runs whatever the path.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top != m_myWindow && top->isVisible() && top->isWindow()
+            && !(top->windowFlags() & Qt::Popup))
+            top->hide();
+    }
+    if (m_myWindow->isVisible() && !m_closingWindow)
+        m_myWindow->close();
+    // With our windows gone, the keyboard goes back to the window that had
+    // it, so that a paste lands there.
+    if (m_services.focus)
+        m_services.focus->restoreFocus();
+}
+
+void ClipMainView::showWindow()
+{
+    if (modalWindowIsUp())
+        return;
+    if (m_myWindow->isVisible()) {
+        m_myWindow->close();
+        hideProgram();
+        return;
+    }
+    activateProgram();
+    m_closeView->show(false);
+    m_closeView->repaint();
+    if (ClipView *button = sub(m_pos))
+        button->selected(true);
+    m_preView->repaint();
+
+    const int n = screenNumber();
+    if (n >= 0 && n < QGuiApplication::screens().size() && m_myWindow->setFrameUsingName(windowPosKey)) {
+        // restored
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        // The main screen's size only: its origin is not added.
+        const QSize area = screen->geometry().size();
+        m_myWindow->move(int((area.width() - m_myWindow->width()) * 0.5),
+                         int((area.height() - m_myWindow->height()) * 0.5));
+    }
+    m_myWindow->makeKeyAndOrderFront();
+    takeKeyboardFocus();
+}
+
+void ClipMainView::showWindowEvent()
+{
+    if (m_myWindow->isVisible()) {
+        m_myWindow->close();
+        hideProgram();
+        return;
+    }
+    activateProgram();
+    showWindow();
+}
+
+int ClipMainView::screenNumber()
+{
+    Preferences *defaults = m_services.defaults;
+    if (!defaults)
+        return -1;
+    const PlistValue stored = defaults->value(screenNumKey);
+    if (!stored.isInteger()) {
+        screenNumber(0);
+        return -1;
+    }
+    return int(stored.integer());
+}
+
+void ClipMainView::screenNumber(int number)
+{
+    if (m_services.defaults) {
+        m_services.defaults->setValue(screenNumKey, PlistValue(number));
+        m_services.defaults->synchronize();
+    }
+}
+
+QColor ClipMainView::backgroundColor() const
+{
+    return m_services.bgColor ? m_services.bgColor() : defaultBackgroundColor();
+}
+
+void ClipMainView::setWindowBackground()
+{
+    setWindowBackgroundImageNamed(QStringLiteral("background"), m_myWindow, 1.0, false);
+}
+
+void ClipMainView::setWindowBackgroundImageNamed(const QString &, BorderLessWindow *window, double,
+                                                 bool stroked)
+{
+    // The name and the fraction are not used: "background" is the fallback
+    // of every caller.
+    QImage image = BezierFactory::imageWithSize(QSizeF(window->size()), backgroundColor(), stroked);
+    if (image.isNull())
+        image = WindowResources::image(QStringLiteral("background"));
+    window->setBackgroundImage(image);
+}
+
+int ClipMainView::clipMax() const
+{
+    return store()->clipMax();
+}
+
+bool ClipMainView::drawPreview() const
+{
+    return store()->count() != 0;
+}
+
+// --- the selection -------------------------------------------------------------
+
+bool ClipMainView::setPos(int position)
+{
+    const int index = store()->correctIndexForClipIndex(position);
+    if (unsigned(index) >= unsigned(store()->count()))
+        return false;
+    if (ClipView *old = sub(m_pos))
+        old->selected(false);
+    m_pos = position;
+    m_preView->repaint();
+    return true;
+}
+
+void ClipMainView::selectClipAt(int position, bool forceRedraw)
+{
+    if (position == m_pos && !forceRedraw)
+        return;
+    setPos(position);
+    redrawSubsAndSelect(m_pos);
+}
+
+void ClipMainView::redrawSubsAndSelect(int position)
+{
+    for (ClipView *button : std::as_const(m_subs))
+        button->repaint();
+    if (ClipView *button = sub(position))
+        button->selected(true);
+}
+
+void ClipMainView::redrawAllButtons()
+{
+    for (int p = 0; p < m_subs.size(); ++p) {
+        m_subs[p]->selected(p == m_pos);
+        m_subs[p]->repaint();
+    }
+    m_preView->repaint();
+}
+
+void ClipMainView::redrawSubs()
+{
+    for (ClipView *button : std::as_const(m_subs))
+        button->repaint();
+}
+
+void ClipMainView::redrawSubAtIndex(int position)
+{
+    if (ClipView *button = sub(position))
+        button->repaint();
+}
+
+bool ClipMainView::canMoveByBackground() const
+{
+    const ClipView *button = sub(m_pos);
+    return button && button->canMoveByBackground();
+}
+
+// --- pasting -------------------------------------------------------------------
+
+void ClipMainView::prepareForPaste()
+{
+    hideProgram();
+    m_myWindow->close();
+}
+
+void ClipMainView::pasteCurrentType(int typeIndex)
+{
+    hideProgram();
+    m_myWindow->close();
+    const ClipRecord clip = store()->clipAtIndex(m_pos);
+    if (!clip)
+        return;
+    const PlistArrayRef types = clip->value(QStringLiteral("types")).array();
+    const PlistArrayRef data = clip->value(QStringLiteral("dates")).array();
+    if (!types || !data || typeIndex < 0 || typeIndex >= types->size() || typeIndex >= data->size())
+        return;
+    auto one = std::make_shared<PlistDict>();
+    auto oneType = std::make_shared<PlistArray>();
+    oneType->append(types->at(typeIndex));
+    auto oneData = std::make_shared<PlistArray>();
+    oneData->append(data->at(typeIndex));
+    one->insert(QStringLiteral("types"), PlistValue(oneType));
+    one->insert(QStringLiteral("dates"), PlistValue(oneData));
+    store()->loadFromDict(one);
+    commands().pasteIt();
+}
+
+void ClipMainView::menuWasPressed(int position)
+{
+    setPos(position);
+    commands().pasteCurrentPlain(false);
+}
+
+// --- searching -------------------------------------------------------------------
+
+void ClipMainView::search()
+{
+    commands().searchFor(m_searchField->text());
+}
+
+void ClipMainView::closing()
+{
+    m_searchField->setText(QString());
+    search();
+}
+
+// --- the rename panel ------------------------------------------------------------
+
+QString ClipMainView::newPreviewString()
+{
+    const QString s = commands().stringForIndex(m_pos);
+    // Only the first 15 characters are looked at; control characters among
+    // them (tabs, line breaks) are left out.
+    QString t;
+    const qsizetype examined = qMin<qsizetype>(15, s.size());
+    for (qsizetype i = 0; i < examined; ++i) {
+        if (s.at(i).unicode() >= 32)
+            t.append(s.at(i));
+    }
+    QLineEdit *field = m_newNamePanel->newNameField();
+    field->setText(t);
+    m_newNamePanel->setFrameInParentRect(m_myWindow->geometry());
+    m_newNamePanel->runModal();
+    // The key that closed the panel is released over the clip window; that
+    // release must not act there.
+    m_ignoreKeyUp = true;
+    if (m_myWindow->isVisible()) {
+        m_myWindow->activateWindow();
+        takeKeyboardFocus();
+    }
+    return field->text();
+}
+
+void ClipMainView::acceptNewName()
+{
+    m_newNamePanel->stopModal();
+    m_newNamePanel->close();
+}
+
+void ClipMainView::cancelNewName()
+{
+    m_newNamePanel->newNameField()->setText(QString());
+    acceptNewName();
+}
+
+// --- the window's delegate ---------------------------------------------------------
+
+void ClipMainView::windowWillClose()
+{
+    if (m_closingWindow)
+        return;
+    m_closingWindow = true;
+    hideProgram();
+    m_preView->emptyMeta();
+    if (ClipView *button = sub(m_pos))
+        button->selected(false);
+    m_closingWindow = false;
+}
+
+void ClipMainView::windowDidResignKey()
+{
+    closing();
+    const bool autoHide = m_services.autoHide ? m_services.autoHide() : true;
+    if (autoHide) {
+        // Another window of ours taking the keyboard (the rename panel, an
+        // alert) leaves the clip window as it is.
+        if (!QApplication::activeWindow() && !modalWindowIsUp() && m_myWindow->isVisible())
+            m_myWindow->close();
+        return;
+    }
+    // Stays on screen behind the application now in front; the next show
+    // raises it again.
+    m_myWindow->setFloatingLevel(false);
+}
+
+void ClipMainView::paintEvent(QPaintEvent *)
+{
+    // Nothing: the window's rounded background shows through.
+}
+
+void ClipMainView::terminate()
+{
+    emit terminateRequested();
+    if (m_services.terminate)
+        m_services.terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void ClipMainView::confirmQuit()
+{
+    if (!m_services.alerts)
+        return;
+    const int answer = m_services.alerts->run(Alerts::Style::Informational, QStringLiteral("Quit"),
+                                              QStringLiteral("Do you want to quit Tessaline"),
+                                              {QStringLiteral("Quit"), QStringLiteral("Cancel")});
+    if (answer == 0)
+        terminate();
+}

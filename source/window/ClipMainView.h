@@ -1,0 +1,175 @@
+#pragma once
+
+#include "ClipWindowLink.h"
+#include "ClipWindowServices.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class ClipControl;
+class ClipPreview;
+class ClipView;
+class ClipWindow;
+class ClipsSearchField;
+class CloseView;
+class QLabel;
+class RenamePanel;
+struct KeyCharacter;
+
+// The clip window's content view and, at the same time, its controller: it
+// keeps the selected position, shows and hides the window, runs the rename
+// panel and hands the user's choices to the store. The store reaches it as
+// its ClipWindowLink.
+//
+// Positions: 0 to 11; with n clips in the filtered list, position p shows
+// the clip at filtered index n + p - 12, so 11 is the newest clip and the
+// positions below 12 - n are empty buttons.
+//
+// Every change that must show is repainted at once (repaint(), not
+// update()): nothing waits for a later event.
+class ClipMainView : public QWidget, public ClipWindowLink
+{
+    Q_OBJECT
+public:
+    // The layout of the window, in pixels.
+    static constexpr int windowWidth = 496;
+    static constexpr int windowHeight = 372;
+    static constexpr QSize previewSize{178, 280};
+
+    // Builds the clip window with this view as its content, the twelve
+    // buttons, the preview pane, the search field and the rename panel, and
+    // runs the one-time set-up.
+    static ClipMainView *create(const ClipWindowServices &services);
+
+    ClipMainView(const ClipWindowServices &services, ClipWindow *window);
+    ~ClipMainView() override;
+
+    void awakeFromNib();
+    void initSubViews();
+
+    // --- showing and hiding
+    void showWindow();
+    void showWindowEvent();
+    // Notes the window that has the keyboard, so that hiding gives it back.
+    void activateProgram();
+    // Hides every window of the program and gives the keyboard back.
+    void hideProgram();
+    int screenNumber();
+    void screenNumber(int number);
+    void setWindowBackground();
+    void setWindowBackgroundImageNamed(const QString &name, class BorderLessWindow *window,
+                                       double fraction, bool stroked);
+
+    // --- the selection (ClipWindowLink)
+    int pos() const override { return m_pos; }
+    // Selects a position that holds a clip and answers true; answers false
+    // and changes nothing for any other. Does not mark the new button.
+    bool setPos(int position);
+    void pos(int position) override { setPos(position); }
+    void selectClipAt(int position) { selectClipAt(position, false); }
+    void selectClipAt(int position, bool forceRedraw);
+    void redrawSubsAndSelect(int position) override;
+    void redrawAllButtons() override;
+    void redrawSubs();
+    void redrawSubAtIndex(int position) override;
+    bool showNumbers() const { return m_showNumbers; }
+    void showNumbers(bool on) { m_showNumbers = on; }
+    int clipMax() const;
+    QColor backgroundColor() const;
+    bool drawPreview() const;
+
+    // --- pasting
+    void prepareForPaste() override;
+    void pasteCurrentType(int typeIndex);
+    void menuWasPressed(int position);
+
+    // --- searching
+    void search();
+    void closing();
+
+    // --- the rename panel
+    QString newPreviewString();
+    void acceptNewName();
+    void cancelNewName();
+
+    // --- the window's delegate
+    void windowWillClose();
+    void windowDidResignKey();
+    bool canMoveByBackground() const;
+
+    // --- Events (ClipMainViewEvents.cpp)
+    void keyDown(const KeyCharacter &key);
+    void keyUp(const KeyCharacter &key);
+    void flagsChanged(Qt::KeyboardModifiers modifiers);
+    // A press on this view or one of its parts (`from`, or this view).
+    void mouseDown(QMouseEvent *event, QWidget *from);
+    void mouseDragged(QMouseEvent *event, QWidget *from);
+    void mouseUp(QMouseEvent *event, QWidget *from);
+    void draggedImageEndedAt(const QPoint &origin);
+    bool isSearching() const;
+    bool isDraggingWindow() const { return m_windowDrag.active; }
+    // Makes this view the window's first responder.
+    void takeKeyboardFocus();
+    bool isFirstResponder() const;
+
+    // --- parts
+    ClipControl *store() const { return m_services.store; }
+    ClipCommands &commands() const { return *m_services.commands; }
+    const ClipWindowServices &services() const { return m_services; }
+    ClipWindow *myWindow() const { return m_myWindow; }
+    ClipPreview *preView() const { return m_preView; }
+    ClipsSearchField *searchField() const { return m_searchField; }
+    CloseView *closeView() const { return m_closeView; }
+    RenamePanel *newNamePanel() const { return m_newNamePanel; }
+    const QList<ClipView *> &subs() const { return m_subs; }
+    ClipView *sub(int position) const;
+    bool ignoreKeyUp() const { return m_ignoreKeyUp; }
+    // Whether a modal loop of the program runs (the rename panel, an alert).
+    bool modalWindowIsUp() const;
+
+    // The frames of the layout.
+    static QRect buttonFrame(int position);
+    static QRect previewFrame();
+    static QRect searchFrame();
+
+signals:
+    // The quit command was confirmed or the close box clicked.
+    void terminateRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void terminate();
+    void confirmQuit();
+    void makeSearchFieldFirstResponder();
+
+    ClipWindowServices m_services;
+    int m_awake = 0;
+    bool m_ignoreKeyUp = false;
+    ClipWindow *m_myWindow;
+    ClipPreview *m_preView = nullptr;
+    QLabel *m_metaData = nullptr;
+    ClipsSearchField *m_searchField = nullptr;
+    QWidget *m_searchViewBackground = nullptr;
+    RenamePanel *m_newNamePanel = nullptr;
+    QList<ClipView *> m_subs;
+    CloseView *m_closeView = nullptr;
+    int m_pos = 0;
+    bool m_showNumbers = false;
+    bool m_closingWindow = false;
+
+    struct WindowDrag {
+        bool pressed = false;
+        bool active = false;
+        QPoint pressGlobal;
+        QPoint windowOrigin;
+    } m_windowDrag;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+class Alerts;
+class ClipControl;
+class FocusTracker;
+class Preferences;
+
+// What the clip window's commands ask of the rest of the program beyond the
+// store's list: pasting, titles, searching and quitting. StoreCommands
+// answers them for the running program; tests put a recorder in its place.
+class ClipCommands
+{
+public:
+    virtual ~ClipCommands();
+
+    // Pasting (all of them hide the window first).
+    virtual void pasteCurrentPlain(bool plain) = 0;
+    virtual void pasteForHotKey(int digit, bool plain) = 0;
+    virtual void pasteAllAbove() = 0;
+    virtual void pasteAllBeond() = 0;
+    // The selected clip onto the clipboard, nothing pasted.
+    virtual void loadFromDictAt(int position) = 0;
+    // Posts the paste keystroke for what is on the clipboard now.
+    virtual void pasteIt() = 0;
+    virtual void setHotKeyForCurrentTo(int digit) = 0;
+
+    // The list.
+    virtual void toggleIsStickyAtIndex(int position) = 0;
+    virtual void removeCurrent() = 0;
+    virtual void removeAll() = 0;
+
+    // Titles and pictures of clips. A null string for a position without a
+    // clip.
+    virtual QString stringForIndex(int position) = 0;
+    virtual void setPreviewString(const QString &title, int position) = 0;
+    virtual QImage dragImageAt(int position) = 0;
+
+    // Searching.
+    virtual void newSearcher() = 0;
+    virtual void searchFor(const QString &text) = 0;
+};
+
+// Everything the clip window is built on. Every pointer must outlive the
+// window.
+struct ClipWindowServices {
+    ClipControl *store = nullptr;
+    ClipCommands *commands = nullptr;
+    Preferences *defaults = nullptr;   // "WindowPos", "ScreenNum", "recentSearches"
+    FocusTracker *focus = nullptr;     // the window the paste must land in
+    Alerts *alerts = nullptr;
+    std::function<QColor()> bgColor;   // the background colour preference
+    std::function<bool()> autoHide;
+    std::function<void(bool)> setAutoHide;
+    std::function<void()> terminate;   // ends the program (unregisters hot keys)
+};
+
+// Black at alpha 0.3, the background colour when no preference answers.
+QColor defaultBackgroundColor();

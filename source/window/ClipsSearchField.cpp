@@ -1,0 +1,153 @@
+#include "ClipsSearchField.h"
+
+#include "ClipMainView.h"
+#include "Preferences.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QStringListModel>
+
+namespace {
+constexpr int recentsKept = 10;
+}
+
+ClipsSearchField::ClipsSearchField(QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("searchField"));
+    // No bezel and no focus ring: the field sits on a background of its own.
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setClearButtonEnabled(true);
+    setPlaceholderText(QStringLiteral("Search clips"));
+    connect(this, &QLineEdit::textEdited, this, &ClipsSearchField::textDidChange);
+    connect(this, &QLineEdit::returnPressed, this, &ClipsSearchField::textDidEndEditing);
+}
+
+void ClipsSearchField::setRecentsAutosaveName(const QString &name, Preferences *defaults)
+{
+    m_recentsName = name;
+    m_defaults = defaults;
+    auto *completer = new QCompleter(recentSearches(), this);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    setCompleter(completer);
+}
+
+QStringList ClipsSearchField::recentSearches() const
+{
+    QStringList result;
+    if (!m_defaults || m_recentsName.isEmpty())
+        return result;
+    const PlistValue stored = m_defaults->value(m_recentsName);
+    if (const PlistArrayRef array = stored.array()) {
+        for (const PlistValue &item : *array)
+            if (item.isString())
+                result << item.string();
+    }
+    return result;
+}
+
+void ClipsSearchField::rememberSearch(const QString &text)
+{
+    if (!m_defaults || m_recentsName.isEmpty() || text.isEmpty())
+        return;
+    QStringList recents = recentSearches();
+    recents.removeAll(text);
+    recents.prepend(text);
+    while (recents.size() > recentsKept)
+        recents.removeLast();
+    auto array = std::make_shared<PlistArray>();
+    for (const QString &item : recents)
+        array->append(PlistValue(item));
+    m_defaults->setValue(m_recentsName, PlistValue(array));
+    if (auto *model = completer() ? qobject_cast<QStringListModel *>(completer()->model()) : nullptr)
+        model->setStringList(recents);
+}
+
+void ClipsSearchField::redrawController()
+{
+    if (m_controller)
+        m_controller->repaint();
+}
+
+void ClipsSearchField::focusInEvent(QFocusEvent *event)
+{
+    redrawController();
+    m_editing = false;
+    QLineEdit::focusInEvent(event);
+}
+
+void ClipsSearchField::focusOutEvent(QFocusEvent *event)
+{
+    redrawController();
+    QLineEdit::focusOutEvent(event);
+    if (m_editing) {
+        m_editing = false;
+        rememberSearch(text());
+    }
+    // Focus that leaves for another of the window's views (a click on a
+    // button) ends the editing; focus that leaves with the window does too,
+    // and the window's controller takes the keyboard for the next showing.
+    if (m_controller && event->reason() != Qt::PopupFocusReason && window()->focusWidget() == this)
+        m_controller->takeKeyboardFocus();
+}
+
+void ClipsSearchField::textDidChange(const QString &text)
+{
+    if (!m_controller)
+        return;
+    // The first change of an editing session builds a fresh index over the
+    // current list.
+    if (!m_editing) {
+        m_editing = true;
+        m_controller->commands().newSearcher();
+    }
+    m_controller->commands().searchFor(text);
+}
+
+void ClipsSearchField::textDidEndEditing()
+{
+    if (m_editing) {
+        m_editing = false;
+        rememberSearch(text());
+    }
+    if (m_controller) {
+        m_controller->takeKeyboardFocus();
+        m_controller->repaint();
+    }
+}
+
+void ClipsSearchField::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        textDidEndEditing();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // Acted on at the release; the press must not reach the window's
+        // controller, where Escape closes the window.
+        event->accept();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+        // Keys the field does not use would travel on to the window's
+        // controller; while searching, they belong to the field.
+        event->accept();
+    }
+}
+
+void ClipsSearchField::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        if (m_controller) {
+            m_controller->commands().searchFor(QString());
+            m_editing = false;
+            m_controller->takeKeyboardFocus();
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::keyReleaseEvent(event);
+    event->accept();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLineEdit>
+
+class ClipMainView;
+class Preferences;
+
+// The clip window's search field. Typing narrows the clip buttons at every
+// keystroke; leaving the field (Return, Tab, a click elsewhere) gives the
+// keyboard back to the clip window with the narrowed list still in force;
+// Escape brings back the whole list.
+class ClipsSearchField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit ClipsSearchField(QWidget *parent = nullptr);
+
+    void setController(ClipMainView *controller) { m_controller = controller; }
+    // The recent searches are kept in the settings under `name`.
+    void setRecentsAutosaveName(const QString &name, Preferences *defaults);
+    QStringList recentSearches() const;
+
+    bool isBezeled() const { return false; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void textDidChange(const QString &text);
+    void textDidEndEditing();
+    void rememberSearch(const QString &text);
+    void redrawController();
+
+    ClipMainView *m_controller = nullptr;
+    bool m_editing = false;
+    QString m_recentsName;
+    Preferences *m_defaults = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+// The splash shown for a few seconds at start-up: the "Splash" image on a
+// soft dark rounded shadow. Whether or not it is shown, the program hides
+// itself when its timer ends, 5 seconds after the view was set up.
+class SplashView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int closeDelayMs = 5000;
+
+    // Takes the frame's origin and the image's size.
+    explicit SplashView(const QPoint &origin, QWidget *parent = nullptr);
+
+    // Sizes its window to the image, centres it on the main screen and
+    // schedules the end of the splash.
+    void viewDidMoveToWindow();
+
+    const QImage &splashImage() const { return m_splashImage; }
+    bool closeScheduled() const { return m_timer.isActive(); }
+
+signals:
+    // The splash is over: its window closed; the program is to hide.
+    void closeAndHide();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_splashImage;
+    QTimer m_timer;
+};
+
+// The splash window: clear background, no border.
+QWidget *makeSplashWindow();
