@@ -4,6 +4,7 @@
 #include "Pasteboard.h"
 #include "PasteboardTypes.h"
 #include "PlistCodec.h"
+#include "PlistMemory.h"
 #include "PrivateFiles.h"
 #include "StoreSettings.h"
 
@@ -104,10 +105,18 @@ bool ClipControl::loadClipFile()
     if (!file.exists())
         return false;
     PlistReadResult result;
-    if (file.open(QIODevice::ReadOnly))
-        result = Plist::read(file.readAll());
-    else
+    if (file.open(QIODevice::ReadOnly)) {
+        // Read into a buffer that is not zero-filled first: the file holds
+        // pictures of tens of megabytes.
+        QByteArray bytes = PlistMemory::uninitialized(file.size());
+        const qint64 got = file.read(bytes.data(), bytes.size());
+        if (got == bytes.size())
+            result = Plist::read(bytes);
+        else
+            result.error = file.errorString();
+    } else {
         result.error = file.errorString();
+    }
     file.close();
 
     if (result.ok() && result.value.isArray()) {
