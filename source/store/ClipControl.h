@@ -134,6 +134,37 @@ public:
     std::shared_ptr<class TrellionInterface> m_trellion; // set by loadTrellion()
     // --- end of descriptions
 
+    // --- paste engine (PasteEngine.cpp)
+    // Pasting a clip into the application in front (hide, put the clip on
+    // the clipboard, type Ctrl + the key that gives "v"), clip shortcuts,
+    // the entries of the status menu and the unknown-data report. The
+    // keyboard, focus and settings come from setPasteServices().
+    void setPasteServices(const struct PasteServices &services);
+    void loadFromDictAt(int position);
+    void pasteIt();
+    void pasteCurrentPlain(bool plain);
+    void pasteAllAbove();
+    void pasteAllBeond();
+    void pasteForHotKey(int digit, bool plain);
+    void setHotKeyForCurrentTo(int digit);
+    // The clip items of the status menu, newest first: a title and the
+    // position that shows the clip (the item's tag). The menu itself is a
+    // widget and is built by the shell.
+    struct MenuEntry {
+        QString title;
+        int tag = 0;
+    };
+    QList<MenuEntry> menuEntries();
+    QString dumpCurrent();
+    bool reportUnknown();
+    // The key code that types "v" now, asking or reporting as needed;
+    // -1 when nothing must be posted.
+    int keyCodeForV();
+    // Escapes only what may not stand in a URL at all.
+    static QByteArray percentEscaped(const QString &text);
+    std::shared_ptr<struct PasteServices> m_paste;
+    // --- end of paste engine
+
 signals:
     // The clip file was written (after every change of the list).
     void clipsSaved();

@@ -7,3 +7,8 @@ endif()
 tessaline_unit_test(tst_keyboard
     SOURCES unit/tst_keyboard.cpp
     LIBS tessaline_platform_memory tessaline_platform_desktop)
+if(TARGET tessaline_shell)
+    tessaline_unit_test(tst_paste
+        SOURCES unit/tst_paste.cpp
+        LIBS tessaline_shell tessaline_store tessaline_platform_memory Qt6::Widgets)
+endif()

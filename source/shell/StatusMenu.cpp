@@ -1,0 +1,38 @@
+#include "StatusMenu.h"
+
+#include "ClipControl.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace StatusMenu {
+
+std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
+                               std::function<void()> terminate)
+{
+    auto menu = std::make_unique<QMenu>();
+    // Every item is enabled as it is; nothing is greyed out by context.
+    for (const ClipControl::MenuEntry &entry : store.menuEntries()) {
+        QAction *item = menu->addAction(entry.title);
+        item->setData(entry.tag);
+        item->setEnabled(true);
+        const int tag = entry.tag;
+        QObject::connect(item, &QAction::triggered, menu.get(), [menuWasPressed, tag] {
+            if (menuWasPressed)
+                menuWasPressed(tag);
+        });
+    }
+    menu->addSeparator();
+    QAction *quit = menu->addAction(QStringLiteral("Quit"));
+    // Command-Q, with Command as Ctrl on this desktop.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setEnabled(true);
+    QObject::connect(quit, &QAction::triggered, menu.get(), [terminate] {
+        if (terminate)
+            terminate();
+    });
+    return menu;
+}
+
+} // namespace StatusMenu

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class ClipControl;
+class QMenu;
+
+// The status item's menu, built fresh at every request: the sticky clips,
+// newest first, each titled by its first 25 characters and tagged with the
+// position that shows it, then a separator and "Quit".
+namespace StatusMenu {
+
+// menuWasPressed gets the tag of the chosen clip item; terminate runs for
+// "Quit". The caller owns the menu.
+std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
+                               std::function<void()> terminate);
+
+} // namespace StatusMenu
