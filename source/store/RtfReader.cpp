@@ -274,6 +274,7 @@ private:
     void controlSymbol(char symbol);
     void textByte(unsigned char byte);
     void appendChar(char16_t unit);
+    void appendAscii(const char *text, qsizetype length);
     void flushBytes();
     void flushRun();
     void endParagraph();
@@ -420,7 +421,18 @@ void Parser::run()
         case '\n':
             break;  // line ends of the RTF source are not text
         default:
-            textByte(static_cast<unsigned char>(c));
+            if (c >= 0x20 && c < 0x7f && !m_groups.empty() && group().dest == Dest::Text
+                && m_skipChars == 0 && m_bytes.isEmpty()) {
+                // Plain ASCII text is the bulk of most documents: take the
+                // whole stretch up to the next control character at once.
+                const char *start = m_p - 1;
+                while (m_p < m_end && *m_p >= 0x20 && *m_p < 0x7f && *m_p != '\\' && *m_p != '{'
+                       && *m_p != '}')
+                    ++m_p;
+                appendAscii(start, m_p - start);
+            } else {
+                textByte(static_cast<unsigned char>(c));
+            }
             break;
         }
     }
@@ -555,6 +567,18 @@ void Parser::appendChar(char16_t unit)
         m_runProps = props;
     }
     m_run += QChar(unit);
+}
+
+void Parser::appendAscii(const char *text, qsizetype length)
+{
+    const CharProps &props = group().chars;
+    if (m_run.isEmpty()) {
+        m_runProps = props;
+    } else if (!(props == m_runProps)) {
+        flushRun();
+        m_runProps = props;
+    }
+    m_run += QLatin1StringView(text, length);
 }
 
 void Parser::endParagraph()
