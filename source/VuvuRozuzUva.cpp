@@ -1,9 +1,16 @@
 #include "VuvuRozuzUva.h"
 
 #include "ClipControl.h"
+#include "ClipMainView.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
 #include "SingleInstance.h"
+#include "SplashView.h"
+#include "StatusItem.h"
+#include "StoreCommands.h"
+#include "X11Focus.h"
+
+#include <QMenu>
 
 #include <cstdio>
 
@@ -37,25 +44,62 @@ bool VuvuRozuzUva::start()
 
     m_pasteboard = std::make_unique<ClipboardPasteboard>();
     m_alerts = std::make_unique<DesktopAlerts>();
-    auto selection = std::make_unique<PlainSelection>();
-    PlainSelection *plain = selection.get();
-    m_smallController = std::move(selection);
+    if (X11Focus *focus = X11Focus::open())
+        m_focus.reset(focus);
+    else
+        m_focus = std::make_unique<NoFocusTracker>();
 
     ClipControlServices services;
     services.general = m_pasteboard.get();
     services.alerts = m_alerts.get();
     services.settings = this;
-    services.window = m_smallController.get();
     m_store = std::make_unique<ClipControl>(services);
-    plain->setStore(m_store.get());
     ClipControl::setController(m_store.get());
     m_store->init();
+
+    // The clip window sets itself up with the clips loaded, then becomes the
+    // store's view of the window.
+    m_commands = std::make_unique<StoreCommands>(m_store.get());
+    ClipWindowServices window;
+    window.store = m_store.get();
+    window.commands = m_commands.get();
+    window.defaults = &m_defaults;
+    window.focus = m_focus.get();
+    window.alerts = m_alerts.get();
+    window.bgColor = [] { return defaultBackgroundColor(); };
+    window.autoHide = [this] {
+        const PlistValue stored = m_defaults.value(QStringLiteral("autoHide"));
+        return stored.isNone() ? true : stored.boolean();
+    };
+    window.setAutoHide = [this](bool on) { storeBool(QStringLiteral("autoHide"), on); };
+    window.terminate = [] { QCoreApplication::quit(); };
+    m_mainView = ClipMainView::create(window);
+    m_commands->setView(m_mainView);
+    m_store->setWindow(m_mainView);
+
+    // The splash ends 5 s after start-up and hides the program, also when
+    // it is not shown.
+    m_splashWindow = makeSplashWindow();
+    if (auto *splash = m_splashWindow->findChild<SplashView *>())
+        connect(splash, &SplashView::closeAndHide, m_mainView, &ClipMainView::hideProgram);
+    const PlistValue hideSplash = m_defaults.value(QStringLiteral("hideSplash"));
+    if (!(!hideSplash.isNone() && hideSplash.boolean()))
+        m_splashWindow->show();
+
+    m_statusItem = new StatusItem(this);
+    m_statusItem->setMenuMaker([this] {
+        auto *menu = new QMenu;
+        menu->addAction(QStringLiteral("Quit"), this, [] { QCoreApplication::quit(); });
+        return menu;
+    });
+    connect(m_statusItem, &StatusItem::toggleRequested, m_mainView, &ClipMainView::showWindowEvent);
+    m_statusItem->displayStatusItem(true);
     return true;
 }
 
 ClipWindowLink *VuvuRozuzUva::controller() const
 {
-    return m_smallController.get();
+    return m_mainView;
 }
 
 void VuvuRozuzUva::setController(ClipWindowLink *)
@@ -65,8 +109,10 @@ void VuvuRozuzUva::setController(ClipWindowLink *)
 
 void VuvuRozuzUva::openKey()
 {
-    // Until the clip window exists there is nothing to show.
-    std::fprintf(stderr, "[-] show request: the clip window is not built yet\n");
+    if (!m_mainView)
+        return;
+    m_mainView->activateProgram();
+    m_mainView->showWindow();
 }
 
 void VuvuRozuzUva::showTessaline()

@@ -9,9 +9,13 @@
 
 class Alerts;
 class ClipControl;
+class ClipMainView;
 class ClipWindowLink;
+class FocusTracker;
 class Pasteboard;
 class SingleInstance;
+class StatusItem;
+class StoreCommands;
 
 // The application object: brings the system up, owns the platform services
 // of the desktop and the settings, and is where every part finds the clip
@@ -29,8 +33,9 @@ public:
     // show its window) and this one must end.
     bool start();
 
-    // The clip window's controller; a plain selection until the window exists.
+    // The clip window's controller (the store's view of it).
     ClipWindowLink *controller() const;
+    ClipMainView *mainView() const { return m_mainView; }
     // The controller cannot be replaced; writes a diagnostic line.
     void setController(ClipWindowLink *controller);
 
@@ -54,7 +59,12 @@ private:
     Preferences m_defaults;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<Alerts> m_alerts;
-    std::unique_ptr<ClipWindowLink> m_smallController;
+    std::unique_ptr<FocusTracker> m_focus;
     std::unique_ptr<ClipControl> m_store;
+    std::unique_ptr<StoreCommands> m_commands;
+    // Owned by its window, which lives as long as the program.
+    ClipMainView *m_mainView = nullptr;
+    StatusItem *m_statusItem = nullptr;
+    QWidget *m_splashWindow = nullptr;
     SingleInstance *m_singleInstance = nullptr;
 };
