@@ -42,3 +42,275 @@ void VuvuRozuzUva::createPreview(bool on)
 {
     storeBool(QStringLiteral("createPreview"), on);
 }
+
+// --- preference store, continued
+// The rest of the settings. Booleans with a stored default go through
+// boolWithStoredDefault(); the others read an absent key as NO and store
+// nothing.
+
+#include "ClipMainView.h"
+#include "HotKey.h"
+#include "PlistCodec.h"
+#include "StatusItem.h"
+
+namespace {
+
+const QString timeDateFormatKey = QStringLiteral("NSTimeDateFormatString");
+
+// The terminal emulators of Debian's desktops, by WM_CLASS.
+const QStringList standardTerminalClasses{
+    QStringLiteral("gnome-terminal-server"), QStringLiteral("xfce4-terminal"),
+    QStringLiteral("konsole"), QStringLiteral("terminator"), QStringLiteral("tilix"),
+    QStringLiteral("kitty"), QStringLiteral("Alacritty"), QStringLiteral("st-256color"),
+    QStringLiteral("URxvt"), QStringLiteral("XTerm")};
+
+} // namespace
+
+bool VuvuRozuzUva::placeClipsOnTop()
+{
+    return m_defaults.value(QStringLiteral("placeClipsOnTop")).boolean();
+}
+
+void VuvuRozuzUva::placeClipsOnTop(bool on)
+{
+    storeBool(QStringLiteral("placeClipsOnTop"), on);
+}
+
+bool VuvuRozuzUva::hideSplash()
+{
+    return m_defaults.value(QStringLiteral("hideSplash")).boolean();
+}
+
+void VuvuRozuzUva::hideSplash(bool on)
+{
+    storeBool(QStringLiteral("hideSplash"), on);
+}
+
+PlistValue VuvuRozuzUva::openHotKeyArray()
+{
+    const PlistValue stored = m_defaults.value(QStringLiteral("openKey"));
+    return stored.isArray() ? stored : PlistValue();
+}
+
+std::unique_ptr<HotKey> VuvuRozuzUva::openHotKey()
+{
+    if (std::unique_ptr<HotKey> key = HotKey::hotKeyFromArray(openHotKeyArray()))
+        return key;
+    std::unique_ptr<HotKey> standard = HotKey::standardOpenKey();
+    openHotKey(*standard);
+    return standard;
+}
+
+void VuvuRozuzUva::openHotKey(const HotKey &key)
+{
+    // Registering the new key is the caller's task (setOpenHotKey).
+    m_defaults.setValue(QStringLiteral("openKey"), key.asArray());
+    m_defaults.synchronize();
+}
+
+PlistValue VuvuRozuzUva::quitHotKeyArray()
+{
+    const PlistValue stored = m_defaults.value(QStringLiteral("quitKey"));
+    return stored.isArray() ? stored : PlistValue();
+}
+
+std::shared_ptr<HotKey> VuvuRozuzUva::quitHotKey()
+{
+    // Read once per run by the class-level key: a key stored later counts
+    // from the next start on.
+    return HotKey::quitKey();
+}
+
+void VuvuRozuzUva::quitHotKey(const HotKey &key)
+{
+    m_defaults.setValue(QStringLiteral("quitKey"), key.asArray());
+    m_defaults.synchronize();
+}
+
+bool VuvuRozuzUva::dvorak()
+{
+    return m_defaults.value(QStringLiteral("PureDvorak")).boolean();
+}
+
+void VuvuRozuzUva::dvorak(bool pure)
+{
+    storeBool(QStringLiteral("PureDvorak"), pure);
+}
+
+std::optional<bool> VuvuRozuzUva::pureDvorak()
+{
+    const PlistValue stored = m_defaults.value(QStringLiteral("PureDvorak"));
+    if (stored.isNone())
+        return std::nullopt;
+    return stored.boolean();
+}
+
+void VuvuRozuzUva::setPureDvorak(bool pure)
+{
+    dvorak(pure);
+}
+
+QColor VuvuRozuzUva::defaultBgColor()
+{
+    return QColor::fromRgbF(0.0f, 0.0f, 0.0f, 0.3f);
+}
+
+// The colour is kept as a small binary property list, the array of its red,
+// green, blue and alpha components as reals: our own archive, read back only
+// by us.
+QByteArray VuvuRozuzUva::archivedColor(const QColor &color)
+{
+    PlistValue components = PlistValue::newArray();
+    const QColor rgb = color.toRgb();
+    components.array()->append(PlistValue(double(rgb.redF())));
+    components.array()->append(PlistValue(double(rgb.greenF())));
+    components.array()->append(PlistValue(double(rgb.blueF())));
+    components.array()->append(PlistValue(double(rgb.alphaF())));
+    return Plist::writeBinary(components);
+}
+
+std::optional<QColor> VuvuRozuzUva::unarchivedColor(const QByteArray &data)
+{
+    const PlistReadResult read = Plist::read(data);
+    const PlistArrayRef components = read.ok() ? read.value.array() : PlistArrayRef();
+    if (!components || components->size() != 4)
+        return std::nullopt;
+    float c[4];
+    for (int i = 0; i < 4; ++i) {
+        const PlistValue &v = components->at(i);
+        if (v.type() != PlistValue::Type::Real && v.type() != PlistValue::Type::Integer)
+            return std::nullopt;
+        c[i] = float(qBound(0.0, v.real(), 1.0));
+    }
+    return QColor::fromRgbF(c[0], c[1], c[2], c[3]);
+}
+
+QColor VuvuRozuzUva::bgColor()
+{
+    const PlistValue stored = m_defaults.value(QStringLiteral("bgColor"));
+    if (stored.isData()) {
+        if (const std::optional<QColor> color = unarchivedColor(stored.data()))
+            return *color;
+    }
+    const QColor standard = defaultBgColor();
+    bgColor(standard);
+    return standard;
+}
+
+void VuvuRozuzUva::bgColor(const QColor &color)
+{
+    m_defaults.setValue(QStringLiteral("bgColor"), PlistValue(archivedColor(color)));
+    m_defaults.synchronize();
+    if (m_mainView) {
+        m_mainView->setWindowBackground();
+        m_mainView->repaint();
+        m_mainView->redrawSubs();
+    }
+}
+
+double VuvuRozuzUva::opacity()
+{
+    return bgColor().alphaF();
+}
+
+void VuvuRozuzUva::opacity(double alpha)
+{
+    QColor color = bgColor();
+    color.setAlphaF(float(qBound(0.0, alpha, 1.0)));
+    bgColor(color);
+}
+
+bool VuvuRozuzUva::showStatusItem()
+{
+    return boolWithStoredDefault(QStringLiteral("showStatusItem"), true,
+                                 &VuvuRozuzUva::showStatusItem);
+}
+
+void VuvuRozuzUva::showStatusItem(bool on)
+{
+    if (m_statusItem)
+        m_statusItem->displayStatusItem(on);
+    storeBool(QStringLiteral("showStatusItem"), on);
+}
+
+bool VuvuRozuzUva::allwaysPastePlain()
+{
+    return boolWithStoredDefault(QStringLiteral("allwaysPastePlain"), false,
+                                 &VuvuRozuzUva::allwaysPastePlain);
+}
+
+void VuvuRozuzUva::allwaysPastePlain(bool on)
+{
+    storeBool(QStringLiteral("allwaysPastePlain"), on);
+}
+
+bool VuvuRozuzUva::autoHide()
+{
+    return boolWithStoredDefault(QStringLiteral("autoHide"), true, &VuvuRozuzUva::autoHide);
+}
+
+void VuvuRozuzUva::autoHide(bool on)
+{
+    storeBool(QStringLiteral("autoHide"), on);
+}
+
+bool VuvuRozuzUva::dateAs24h()
+{
+    return boolWithStoredDefault(QStringLiteral("dateAs24h"), true, &VuvuRozuzUva::dateAs24h);
+}
+
+void VuvuRozuzUva::dateAs24h(bool on)
+{
+    storeBool(QStringLiteral("dateAs24h"), on);
+    initLocaleDictionary();
+}
+
+void VuvuRozuzUva::initLocaleDictionary()
+{
+    m_localeDictionary.clear();
+    m_localeDictionary.insert(timeDateFormatKey, dateAs24h()
+                                                     ? QStringLiteral("%d.%m %y - %H:%M:%S")
+                                                     : QStringLiteral("%d.%m %y - %I:%M:%S%p"));
+}
+
+const QMap<QString, QString> &VuvuRozuzUva::localeDictionary()
+{
+    if (m_localeDictionary.isEmpty())
+        initLocaleDictionary();
+    return m_localeDictionary;
+}
+
+void VuvuRozuzUva::canMoveByBackground(bool on)
+{
+    // Not a setting: kept for this run and handed to the window.
+    m_canMoveByBackground = on;
+}
+
+bool VuvuRozuzUva::checkForUpdates()
+{
+    return m_defaults.value(QStringLiteral("updateCheck")).boolean();
+}
+
+void VuvuRozuzUva::checkForUpdates(bool on)
+{
+    storeBool(QStringLiteral("updateCheck"), on);
+}
+
+QString VuvuRozuzUva::supportAddress()
+{
+    return m_defaults.value(QStringLiteral("supportAddress")).string();
+}
+
+QStringList VuvuRozuzUva::pasteWithShiftClasses()
+{
+    const PlistValue stored = m_defaults.value(QStringLiteral("pasteWithShiftClasses"));
+    if (!stored.isArray())
+        return standardTerminalClasses;
+    QStringList classes;
+    for (const PlistValue &name : *stored.array()) {
+        if (name.isString())
+            classes << name.string();
+    }
+    return classes;
+}
+// --- end of preference store, continued

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "PasteEngine.h"
 #include "Preferences.h"
 #include "StoreSettings.h"
 
 #include <QApplication>
+
+#include <QColor>
+#include <QMap>
 
 #include <memory>
 
@@ -11,6 +15,10 @@ class Alerts;
 class ClipControl;
 class ClipMainView;
 class ClipWindowLink;
+class HotKey;
+class HotKeyDispatch;
+class KeyboardServices;
+class QMenu;
 class FocusTracker;
 class Pasteboard;
 class SingleInstance;
@@ -20,7 +28,7 @@ class StoreCommands;
 // The application object: brings the system up, owns the platform services
 // of the desktop and the settings, and is where every part finds the clip
 // window's controller and the settings accessors.
-class VuvuRozuzUva : public QApplication, public StoreSettings
+class VuvuRozuzUva : public QApplication, public StoreSettings, public PasteSettings
 {
     Q_OBJECT
 public:
@@ -52,6 +60,65 @@ public:
     bool createPreview() override;
     void createPreview(bool on);
 
+    // --- hot keys and pasting (HotKeyAccess.cpp)
+    // At the end of start-up: the keyboard, the paste engine's services and
+    // the registration of the two global hot keys.
+    void startKeys();
+    void registerHotKeys();
+    void unregisterHotKeys();
+    // Stores the key as the open key, then registers both keys again.
+    void setOpenHotKey(const HotKey &key);
+    // The quit action: let go of the hot keys and end the program.
+    void quitKey();
+    quintptr hotKeyRef() const;
+    quintptr hotKeyRef1() const;
+    KeyboardServices *keyboard() const { return m_keyboard.get(); }
+    // A fresh status menu (sticky clips, then Quit); the caller owns it.
+    QMenu *statusMenu();
+    // --- end of hot keys and pasting
+
+    // --- preference store, continued (PrefAccess.cpp)
+    bool placeClipsOnTop() override;
+    void placeClipsOnTop(bool on);
+    bool hideSplash();
+    void hideSplash(bool on);
+    std::unique_ptr<HotKey> openHotKey();
+    void openHotKey(const HotKey &key);
+    PlistValue openHotKeyArray();
+    std::shared_ptr<HotKey> quitHotKey();
+    void quitHotKey(const HotKey &key);
+    PlistValue quitHotKeyArray();
+    bool dvorak();
+    void dvorak(bool pure);
+    QColor bgColor();
+    void bgColor(const QColor &color);
+    double opacity();
+    void opacity(double alpha);
+    bool showStatusItem();
+    void showStatusItem(bool on);
+    bool allwaysPastePlain() override;
+    void allwaysPastePlain(bool on);
+    bool autoHide();
+    void autoHide(bool on);
+    bool dateAs24h();
+    void dateAs24h(bool on);
+    // Under "NSTimeDateFormatString", the strftime format of clip dates.
+    const QMap<QString, QString> &localeDictionary();
+    void initLocaleDictionary();
+    bool canMoveByBackground() const { return m_canMoveByBackground; }
+    void canMoveByBackground(bool on);
+    bool checkForUpdates();
+    void checkForUpdates(bool on);
+    // What the paste engine reads and writes.
+    std::optional<bool> pureDvorak() override;
+    void setPureDvorak(bool pure) override;
+    QString supportAddress() override;
+    QStringList pasteWithShiftClasses() override;
+    static QColor defaultBgColor();
+    static QByteArray archivedColor(const QColor &color);
+    static std::optional<QColor> unarchivedColor(const QByteArray &data);
+    // --- end of preference store, continued
+
 private:
     bool boolWithStoredDefault(const QString &key, bool fallback, void (VuvuRozuzUva::*setter)(bool));
     void storeBool(const QString &key, bool value);
@@ -67,4 +134,12 @@ private:
     StatusItem *m_statusItem = nullptr;
     QWidget *m_splashWindow = nullptr;
     SingleInstance *m_singleInstance = nullptr;
+    // --- hot keys and pasting, preference store (HotKeyAccess.cpp, PrefAccess.cpp)
+    // Shared pointers so that the header needs no complete types; the
+    // dispatch goes first, while the keyboard it unregisters from is alive.
+    std::shared_ptr<KeyboardServices> m_keyboard;
+    std::shared_ptr<HotKeyDispatch> m_hotKeys;
+    QMap<QString, QString> m_localeDictionary;
+    bool m_canMoveByBackground = false;
+    // --- end
 };

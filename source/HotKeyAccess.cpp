@@ -1,0 +1,105 @@
+// The application object's global hot keys and the services of the paste
+// engine: which key is registered under which handle, and what the release
+// of each does.
+#include "VuvuRozuzUva.h"
+
+#include "ClipControl.h"
+#include "HotKey.h"
+#include "HotKeyDispatch.h"
+#include "StatusMenu.h"
+#include "X11Keyboard.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+
+#include <cstdio>
+
+void VuvuRozuzUva::startKeys()
+{
+    if (X11Keyboard *keyboard = X11Keyboard::open())
+        m_keyboard.reset(keyboard);
+    else
+        std::fprintf(stderr, "[-] no keyboard services: hot keys and pasting are off\n");
+
+    HotKey::Services keys;
+    keys.keyboard = m_keyboard.get();
+    keys.alerts = m_alerts.get();
+    keys.openHotKeyArray = [this] { return openHotKeyArray(); };
+    keys.quitHotKeyArray = [this] { return quitHotKeyArray(); };
+    HotKey::setServices(keys);
+
+    PasteServices paste;
+    paste.keyboard = m_keyboard.get();
+    paste.focus = m_focus.get();
+    paste.settings = this;
+    paste.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    if (m_store)
+        m_store->setPasteServices(paste);
+
+    // A clip that is pasted moves to the newest place unless the user said
+    // otherwise: the key is written at the first start.
+    if (m_defaults.value(QStringLiteral("placeClipsOnTop")).isNone())
+        placeClipsOnTop(true);
+
+    m_hotKeys = std::make_shared<HotKeyDispatch>(m_keyboard.get());
+    connect(m_hotKeys.get(), &HotKeyDispatch::openKeyRequested, this, &VuvuRozuzUva::openKey);
+    connect(m_hotKeys.get(), &HotKeyDispatch::quitKeyRequested, this, &VuvuRozuzUva::quitKey);
+    // However the program ends (the quit key, the menu, the session), no grab
+    // is left behind.
+    connect(this, &QCoreApplication::aboutToQuit, this, &VuvuRozuzUva::unregisterHotKeys);
+    registerHotKeys();
+}
+
+void VuvuRozuzUva::registerHotKeys()
+{
+    if (!m_hotKeys)
+        return;
+    // The open key comes from the settings at every registration; the quit
+    // key is the one read at the first use in this run.
+    m_hotKeys->registerHotKeys(openHotKey(), quitHotKey());
+}
+
+void VuvuRozuzUva::unregisterHotKeys()
+{
+    if (m_hotKeys)
+        m_hotKeys->unregisterHotKeys();
+}
+
+void VuvuRozuzUva::setOpenHotKey(const HotKey &key)
+{
+    openHotKey(key);
+    registerHotKeys();
+}
+
+void VuvuRozuzUva::quitKey()
+{
+    unregisterHotKeys();
+    QCoreApplication::quit();
+}
+
+quintptr VuvuRozuzUva::hotKeyRef() const
+{
+    return m_hotKeys ? m_hotKeys->hotKeyRef() : 0;
+}
+
+quintptr VuvuRozuzUva::hotKeyRef1() const
+{
+    return m_hotKeys ? m_hotKeys->hotKeyRef1() : 0;
+}
+
+QMenu *VuvuRozuzUva::statusMenu()
+{
+    if (!m_store)
+        return new QMenu;
+    return StatusMenu::getMenu(
+               *m_store,
+               [this](int tag) {
+                   if (ClipWindowLink *window = controller()) {
+                       window->pos(tag);
+                       if (m_store)
+                           m_store->pasteCurrentPlain(false);
+                   }
+               },
+               [this] { quitKey(); })
+        .release();
+}
