@@ -145,6 +145,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and back-tab are commands of the window (they move the selection),
+    // not a way around its views.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     void terminate();

@@ -183,11 +183,7 @@ void ClipView::paintEvent(QPaintEvent *)
         p.setPen(numberGreen);
         const QRectF numberRect = pc.numberIsPosition ? QRectF(5, 0, 25, h)
                                                       : QRectF(L - 4, 0, left.width(), h);
-        // Right-aligned in three places: the spaces of "%3i" are as wide as
-        // the digits only in a fixed-pitch face, so the alignment is asked
-        // for directly.
-        p.drawText(numberRect, (pc.numberIsPosition ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   pc.number.trimmed());
+        p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pc.number);
     }
 }
 

@@ -55,7 +55,7 @@ QWidget *makeSplashWindow()
 {
     auto *window = new BorderLessWindow;
     window->setObjectName(QStringLiteral("SplashWindow"));
-    window->setWindowTitle(QStringLiteral("Tessaline"));
+    window->setWindowTitle(QStringLiteral("Tessaline Splash"));
     auto *view = new SplashView(QPoint(0, 0), window);
     view->viewDidMoveToWindow();
     return window;

@@ -2,44 +2,42 @@
 
 #include "ClipControl.h"
 #include "ClipMainView.h"
-#include "PasteboardTypes.h"
 
-#include <cstdio>
+#include <QImage>
 
-void StoreCommands::pasteCurrentPlain(bool)
+void StoreCommands::pasteCurrentPlain(bool plain)
 {
-    std::fprintf(stderr, "[-] pasting is not available yet\n");
+    m_store->pasteCurrentPlain(plain);
 }
 
-void StoreCommands::pasteForHotKey(int, bool)
+void StoreCommands::pasteForHotKey(int digit, bool plain)
 {
-    std::fprintf(stderr, "[-] pasting is not available yet\n");
+    m_store->pasteForHotKey(digit, plain);
 }
 
 void StoreCommands::pasteAllAbove()
 {
-    std::fprintf(stderr, "[-] pasting is not available yet\n");
+    m_store->pasteAllAbove();
 }
 
 void StoreCommands::pasteAllBeond()
 {
-    std::fprintf(stderr, "[-] pasting is not available yet\n");
+    m_store->pasteAllBeond();
 }
 
 void StoreCommands::loadFromDictAt(int position)
 {
-    if (const ClipRecord clip = m_store->clipAtIndex(position))
-        m_store->loadFromDict(clip);
+    m_store->loadFromDictAt(position);
 }
 
 void StoreCommands::pasteIt()
 {
-    std::fprintf(stderr, "[-] pasting is not available yet\n");
+    m_store->pasteIt();
 }
 
-void StoreCommands::setHotKeyForCurrentTo(int)
+void StoreCommands::setHotKeyForCurrentTo(int digit)
 {
-    std::fprintf(stderr, "[-] shortcut digits are not available yet\n");
+    m_store->setHotKeyForCurrentTo(digit);
 }
 
 void StoreCommands::toggleIsStickyAtIndex(int position)
@@ -59,40 +57,18 @@ void StoreCommands::removeAll()
 
 QString StoreCommands::stringForIndex(int position)
 {
-    const ClipRecord clip = m_store->clipAtIndex(position);
-    if (!clip)
-        return {};
-    const PlistValue title = clip->value(ZediDirezEvirereZeradeZuzaDeru);
-    if (title.isString() && !title.string().isEmpty())
-        return title.string();
-    const PlistArrayRef types = clip->value(QStringLiteral("types")).array();
-    const PlistArrayRef data = clip->value(QStringLiteral("dates")).array();
-    if (types && data) {
-        for (qsizetype i = 0; i < qMin(types->size(), data->size()); ++i) {
-            if (types->at(i).string() == NSStringPboardType)
-                return QString::fromUtf8(data->at(i).data()).simplified().left(500);
-        }
-        if (!types->isEmpty())
-            return types->at(0).string();
-    }
-    return QStringLiteral("Unknown Data");
+    const std::optional<QString> title = m_store->stringForIndex(position);
+    return title ? *title : QString();
 }
 
 void StoreCommands::setPreviewString(const QString &title, int position)
 {
-    const ClipRecord clip = m_store->clipAtIndex(position);
-    if (!clip)
-        return;
-    if (title.isEmpty())
-        clip->remove(ZediDirezEvirereZeradeZuzaDeru);
-    else
-        clip->insert(ZediDirezEvirereZeradeZuzaDeru, PlistValue(title));
-    m_store->saveClips();
+    m_store->setPreviewString(title, position);
 }
 
-QImage StoreCommands::dragImageAt(int)
+QImage StoreCommands::dragImageAt(int position)
 {
-    return {};
+    return m_store->dragImageAt(position);
 }
 
 void StoreCommands::newSearcher() {}

@@ -63,12 +63,13 @@ QPainterPath rounded(const QRectF &r, qreal radius)
 }
 
 // --- clip buttons ----------------------------------------------------------
-// A bar 24 points high: a left cap (12 wide), a stretched middle and a right
-// cap (8 wide). The bar is drawn whole on a wide canvas and cut into pieces,
+// A bar 24 points high: a left cap (20 wide, the number strip and the strip
+// that opens the menu lie on it), a stretched middle and a right cap (8
+// wide). The bar is drawn whole on a wide canvas and cut into pieces,
 // so the pieces always meet without seams.
 
 constexpr int barH = 24;
-constexpr int leftW = 12;
+constexpr int leftW = 20;
 constexpr int rightW = 8;
 
 QImage bar(const QColor &base, int width)
@@ -100,21 +101,15 @@ void buttonPieces(const char *prefix, const QColor &base)
     save(mid, qPrintable(pre + QStringLiteral("mid")));
     save(right, qPrintable(pre + QStringLiteral("right")));
 
-    // The number strip: a plain cap, a little lighter so that the green
-    // numbers read over it.
-    QImage showNum = left;
-    paint(showNum, [&](QPainter &p) {
-        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        p.fillRect(showNum.rect(), QColor(255, 255, 255, 40));
-    });
-    save(showNum, qPrintable(pre + QStringLiteral("left_showNum")));
+    // The cap of every ordinary bar; the green numbers are drawn over it.
+    save(left, qPrintable(pre + QStringLiteral("left_showNum")));
 
     // Sticky without a digit: a small warm dot on the cap.
     QImage sticky = left;
     paint(sticky, [&](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(accent);
-        p.drawEllipse(QPointF(7.0, barH / 2.0), 3.0, 3.0);
+        p.drawEllipse(QPointF(11.0, barH / 2.0), 3.0, 3.0);
     });
     save(sticky, qPrintable(pre + QStringLiteral("left_sticky")));
 
@@ -124,7 +119,7 @@ void buttonPieces(const char *prefix, const QColor &base)
         p.setPen(Qt::NoPen);
         p.setBrush(base.darker(170));
         for (int i = -1; i <= 1; ++i)
-            p.drawEllipse(QPointF(7.0, barH / 2.0 + i * 4.0), 1.1, 1.1);
+            p.drawEllipse(QPointF(11.0, barH / 2.0 + i * 4.0), 1.1, 1.1);
     });
     save(action, qPrintable(pre + QStringLiteral("left_showNum_action")));
 }

@@ -1,0 +1,56 @@
+# Helpers of the clip window's desktop tests, on top of lib.sh:
+#
+#     source "$DESKTOP_LIB"
+#     source "$(dirname "$0")/window-lib.sh"
+
+CLIP_WINDOW_TITLE=Tessaline
+
+# seed_clips <text>...: a clip file holding these texts, oldest first. A text
+# of the form "sticky=N:text" is a sticky clip with that sticky value.
+seed_clips() {
+    mkdir -p "$SUPPORT_DIR"
+    chmod 700 "$HOME/Library" "$HOME/Library/Application Support" "$SUPPORT_DIR"
+    "$PYTHON" - "$CLIPS_FILE" "$@" <<'PY'
+import datetime, plistlib, sys
+records = []
+for item in sys.argv[2:]:
+    sticky = -1
+    if item.startswith("sticky="):
+        head, item = item.split(":", 1)
+        sticky = int(head[len("sticky="):])
+    records.append({
+        "types": ["NSStringPboardType"],
+        "dates": [item.encode("utf-8")],
+        "preview": b"",
+        "date": datetime.datetime(2026, 1, 2, 3, 4, 5),
+        "sticky": sticky,
+    })
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump(records, f, fmt=plistlib.FMT_BINARY)
+PY
+    chmod 600 "$CLIPS_FILE"
+}
+
+clip_window_shown() { window_visible "$CLIP_WINDOW_TITLE"; }
+clip_window_hidden() { ! clip_window_shown; }
+
+# The splash hides the program 5 s after start-up; a window shown before
+# then would be hidden with it.
+wait_for_splash_end() {
+    wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
+    sleep 0.3
+}
+
+post_show_notification() {
+    dbus-send --session --type=signal /Tessaline org.tessaline.Tessaline.ShowTessalineNotification
+}
+
+# screenshot <name>: the whole screen into $SCREENSHOTS/<name>.png.
+screenshot() {
+    [ -n "${SCREENSHOTS:-}" ] || return 0
+    mkdir -p "$SCREENSHOTS"
+    import -window root "$SCREENSHOTS/$1.png" 2>/dev/null && note "screenshot $SCREENSHOTS/$1.png"
+}
+
+# focused_window_name: the name of the window that has the keyboard.
+focused_window_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }

@@ -1,0 +1,5 @@
+# The clip window on a real X server: showing it by every path, picking and
+# pasting with the keyboard, hiding and giving the keyboard back.
+foreach(window_test window-screenshot)
+    tessaline_desktop_test(desktop_${window_test} ${window_test}.sh)
+endforeach()

@@ -1,0 +1,839 @@
+// The clip window's controller on Qt's offscreen platform: selection rules,
+// the key tables, the rename panel, modifier feedback, drops, placement and
+// the background image.
+
+#include "BezierFactory.h"
+#include "BorderLessWindow.h"
+#include "ClipMainView.h"
+#include "ClipPreview.h"
+#include "ClipView.h"
+#include "ClipWindow.h"
+#include "ClipsSearchField.h"
+#include "CloseView.h"
+#include "MemoryFocus.h"
+#include "Preferences.h"
+#include "RenamePanel.h"
+#include "StoreCommands.h"
+#include "StoreFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The real commands for titles and searching; everything that would paste,
+// change the list or the settings is recorded instead.
+class RecordingCommands : public StoreCommands
+{
+public:
+    using StoreCommands::StoreCommands;
+    QStringList log;
+
+    void pasteCurrentPlain(bool plain) override { log << QStringLiteral("pasteCurrentPlain %1").arg(plain); }
+    void pasteForHotKey(int digit, bool plain) override
+    {
+        log << QStringLiteral("pasteForHotKey %1 %2").arg(digit).arg(plain);
+    }
+    void pasteAllAbove() override { log << QStringLiteral("pasteAllAbove"); }
+    void pasteAllBeond() override { log << QStringLiteral("pasteAllBeond"); }
+    void loadFromDictAt(int position) override { log << QStringLiteral("loadFromDictAt %1").arg(position); }
+    void pasteIt() override { log << QStringLiteral("pasteIt"); }
+    void setHotKeyForCurrentTo(int digit) override { log << QStringLiteral("setHotKeyForCurrentTo %1").arg(digit); }
+    void toggleIsStickyAtIndex(int position) override
+    {
+        log << QStringLiteral("toggleIsStickyAtIndex %1").arg(position);
+    }
+    void removeCurrent() override { log << QStringLiteral("removeCurrent"); }
+    void removeAll() override { log << QStringLiteral("removeAll"); }
+    void setPreviewString(const QString &title, int position) override
+    {
+        log << QStringLiteral("setPreviewString [%1] %2").arg(title).arg(position);
+        StoreCommands::setPreviewString(title, position);
+    }
+    void searchFor(const QString &text) override
+    {
+        log << QStringLiteral("searchFor [%1]").arg(text);
+        StoreCommands::searchFor(text);
+    }
+};
+
+struct WindowFixture : StoreFixture {
+    Preferences defaults{QStringLiteral("Tessaline")};
+    MemoryFocus focus;
+    RecordingCommands commands{&store};
+    bool autoHide = true;
+    int terminated = 0;
+    ClipMainView *view = nullptr;
+
+    explicit WindowFixture(int clips = 0)
+    {
+        for (int i = 0; i < clips; ++i)
+            store.clips().append(textRecord(QStringLiteral("clip %1").arg(i).toUtf8().constData()));
+        ClipWindowServices services;
+        services.store = &store;
+        services.commands = &commands;
+        services.defaults = &defaults;
+        services.focus = &focus;
+        services.alerts = &alerts;
+        services.bgColor = [] { return defaultBackgroundColor(); };
+        services.autoHide = [this] { return autoHide; };
+        services.setAutoHide = [this](bool on) { autoHide = on; };
+        services.terminate = [this] { ++terminated; };
+        view = ClipMainView::create(services);
+        commands.setView(view);
+        store.setWindow(view);
+    }
+    ~WindowFixture()
+    {
+        store.setWindow(nullptr);
+        delete view->myWindow();
+    }
+
+    void show()
+    {
+        view->showWindow();
+        QVERIFY(view->myWindow()->isVisible());
+        view->takeKeyboardFocus();
+    }
+
+    QList<int> marked() const
+    {
+        QList<int> result;
+        for (ClipView *button : view->subs())
+            if (button->isSelected())
+                result << button->index();
+        return result;
+    }
+};
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bezierFactoryAnswersNothingForZeroSize();
+    void bezierFactoryFillsRoundedRectangle();
+    void bezierFactoryStrokesWhiteBorder();
+    void borderLessWindowHasNoFrame();
+    void setFrameInParentRectCentres();
+    void setUpSelectsNewestClip();
+    void setUpWithoutClipsSelectsNothing();
+    void posRefusesEmptyPositions();
+    void selectClipAtSamePositionDoesNothing();
+    void keyPress_data();
+    void keyPress();
+    void keyRelease_data();
+    void keyRelease();
+    void functionKeyOnEmptyPositionStaysThere();
+    void escapeAndCommandWCloseTheWindow();
+    void optionTabAndCommandFFocusTheSearchField();
+    void quitAsksFirst();
+    void renamePanelKeepsFifteenCharacters();
+    void renamePanelCancelRemovesTitle();
+    void releaseAfterRenamePanelIsIgnored();
+    void modifierFeedback();
+    void dropFromAnotherButtonSwaps();
+    void dropFromAnotherApplicationReplacesData();
+    void dropOntoEmptyButtonIsRefused();
+    void hoverSelectsOnlyButtonsWithClips();
+    void clicksOnAButton();
+    void buttonFontFollowsHeight();
+    void buttonMarksAndNumbers();
+    void firstShowCentresThenRestores();
+    void showWindowDoesNothingWhileModal();
+    void closingClearsSearch();
+    void pasteCurrentTypePutsOneType();
+    void menuWasPressedSelectsAndPastes();
+    void autoHideOffLowersTheWindow();
+    void windowBackgroundIsRoundedImage();
+};
+
+void TestWindow::bezierFactoryAnswersNothingForZeroSize()
+{
+    QVERIFY(BezierFactory::imageWithSize(QSizeF(0, 100), Qt::black, false).isNull());
+    QVERIFY(BezierFactory::imageWithSize(QSizeF(100, 0), Qt::black, true).isNull());
+}
+
+void TestWindow::bezierFactoryFillsRoundedRectangle()
+{
+    const QColor half(200, 40, 20, 128);
+    const QImage image = BezierFactory::imageWithSize(QSizeF(100, 50), half, false);
+    QCOMPARE(image.size(), QSize(100, 50));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 49), QPoint(99, 49)})
+        QCOMPARE(qAlpha(image.pixel(corner)), 0);
+    const QColor centre = image.pixelColor(50, 25);
+    QCOMPARE(centre.alpha(), 128);
+    QVERIFY(qAbs(centre.red() - 200) <= 2);
+    QVERIFY(qAbs(centre.green() - 40) <= 2);
+    QVERIFY(qAbs(centre.blue() - 20) <= 2);
+    // Unstroked, the middle of each edge has the fill colour.
+    for (const QPoint edge : {QPoint(50, 0), QPoint(50, 49), QPoint(0, 25), QPoint(99, 25)})
+        QCOMPARE(image.pixelColor(edge).alpha(), 128);
+}
+
+void TestWindow::bezierFactoryStrokesWhiteBorder()
+{
+    const QImage image = BezierFactory::imageWithSize(QSizeF(100, 50), QColor(0, 0, 0, 77), true);
+    for (const QPoint edge : {QPoint(50, 0), QPoint(50, 49), QPoint(0, 25), QPoint(99, 25)})
+        QCOMPARE(image.pixelColor(edge), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(50, 25).alpha(), 77);
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+}
+
+void TestWindow::borderLessWindowHasNoFrame()
+{
+    BorderLessWindow window(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!window.windowFlags().testFlag(Qt::WindowTitleHint));
+    QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(!window.isMovableByWindowBackground());
+    window.resize(200, 100);
+    window.makeKeyAndOrderFront();
+    QVERIFY(window.isFloatingLevel());
+    window.setFloatingLevel(false);
+    QVERIFY(!window.isFloatingLevel());
+    QVERIFY(window.isVisible());
+}
+
+void TestWindow::setFrameInParentRectCentres()
+{
+    BorderLessWindow window;
+    window.resize(200, 100);
+    window.setFrameInParentRect(QRect(100, 100, 800, 600));
+    QCOMPARE(window.pos(), QPoint(400, 350));
+    QCOMPARE(window.size(), QSize(200, 100));
+}
+
+void TestWindow::setUpSelectsNewestClip()
+{
+    WindowFixture f(3);
+    QCOMPARE(f.view->pos(), 11);
+    QCOMPARE(f.marked(), QList<int>{11});
+    QCOMPARE(f.focus.remembered, 0);
+    for (int p = 0; p < 12; ++p)
+        QCOMPARE(f.view->sub(p)->index(), p);
+    // Position 11 is the top of the stack.
+    QVERIFY(f.view->sub(11)->y() < f.view->sub(0)->y());
+    // The close box: top-left corner, 5 below the top edge, hidden.
+    QCOMPARE(f.view->closeView()->geometry(), QRect(0, 5, 30, 30));
+    QVERIFY(!f.view->closeView()->isShown());
+    QVERIFY(f.view->drawPreview());
+}
+
+void TestWindow::setUpWithoutClipsSelectsNothing()
+{
+    WindowFixture f(0);
+    QCOMPARE(f.view->pos(), 0);
+    QVERIFY(f.marked().isEmpty());
+    QVERIFY(!f.view->drawPreview());
+}
+
+void TestWindow::posRefusesEmptyPositions()
+{
+    WindowFixture f(5);
+    QVERIFY(f.view->setPos(7));
+    QCOMPARE(f.view->pos(), 7);
+    f.view->redrawSubsAndSelect(7);
+    QVERIFY(f.view->setPos(11));
+    f.view->redrawSubsAndSelect(11);
+    for (int refused : {6, 12, -1}) {
+        QVERIFY(!f.view->setPos(refused));
+        QCOMPARE(f.view->pos(), 11);
+        QCOMPARE(f.marked(), QList<int>{11});
+    }
+    // The store's own pos: forwards here.
+    f.store.pos(8);
+    QCOMPARE(f.store.pos(), 8);
+    f.store.pos(2);
+    QCOMPARE(f.store.pos(), 8);
+}
+
+void TestWindow::selectClipAtSamePositionDoesNothing()
+{
+    WindowFixture f(5);
+    f.view->selectClipAt(9);
+    QCOMPARE(f.marked(), QList<int>{9});
+    // Clearing the mark behind the controller's back shows whether the
+    // buttons are gone through again.
+    f.view->sub(9)->selected(false);
+    f.view->selectClipAt(9);
+    QVERIFY(f.marked().isEmpty());
+    f.view->selectClipAt(9, true);
+    QCOMPARE(f.marked(), QList<int>{9});
+    // A refused position marks the old one again.
+    f.view->sub(9)->selected(false);
+    f.view->selectClipAt(3);
+    QCOMPARE(f.view->pos(), 9);
+    QCOMPARE(f.marked(), QList<int>{9});
+}
+
+void TestWindow::keyPress_data()
+{
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QStringList>("log");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int command = Qt::ControlModifier;
+    const int option = Qt::AltModifier;
+    const QStringList nothing;
+
+    QTest::newRow("12 clips: Up from the newest wraps to the oldest") << 12 << 11 << int(Qt::Key_Up) << none << 0 << nothing;
+    QTest::newRow("12 clips: Down from the oldest wraps to the newest") << 12 << 0 << int(Qt::Key_Down) << none << 11 << nothing;
+    QTest::newRow("5 clips: Down from the oldest wraps") << 5 << 7 << int(Qt::Key_Down) << none << 11 << nothing;
+    QTest::newRow("5 clips: Up from the newest wraps") << 5 << 11 << int(Qt::Key_Up) << none << 7 << nothing;
+    QTest::newRow("Down") << 5 << 9 << int(Qt::Key_Down) << none << 8 << nothing;
+    QTest::newRow("j") << 5 << 9 << int(Qt::Key_J) << none << 8 << nothing;
+    QTest::newRow("h") << 5 << 9 << int(Qt::Key_H) << none << 8 << nothing;
+    QTest::newRow("Up") << 5 << 9 << int(Qt::Key_Up) << none << 10 << nothing;
+    QTest::newRow("k") << 5 << 9 << int(Qt::Key_K) << none << 10 << nothing;
+    QTest::newRow("t") << 5 << 9 << int(Qt::Key_T) << none << 10 << nothing;
+    QTest::newRow("Shift-Down: the oldest") << 5 << 9 << int(Qt::Key_Down) << shift << 7 << nothing;
+    QTest::newRow("Shift-Up: the newest") << 5 << 9 << int(Qt::Key_Up) << shift << 11 << nothing;
+    QTest::newRow("Shift-J is a capital: nothing") << 5 << 9 << int(Qt::Key_J) << shift << 9 << nothing;
+    QTest::newRow("Shift-K is a capital: nothing") << 5 << 9 << int(Qt::Key_K) << shift << 9 << nothing;
+    QTest::newRow("Command-Down moves nothing") << 5 << 9 << int(Qt::Key_Down) << command << 9 << nothing;
+    QTest::newRow("Command-Up moves nothing") << 5 << 9 << int(Qt::Key_Up) << command << 9 << nothing;
+    QTest::newRow("Command-Shift-Up: the newest") << 5 << 9 << int(Qt::Key_Up) << (command | shift) << 11 << nothing;
+    QTest::newRow("Tab") << 5 << 9 << int(Qt::Key_Tab) << none << 8 << nothing;
+    QTest::newRow("back-tab") << 5 << 9 << int(Qt::Key_Backtab) << none << 10 << nothing;
+    QTest::newRow("Shift-Tab is back-tab") << 5 << 9 << int(Qt::Key_Tab) << shift << 10 << nothing;
+    QTest::newRow("Option-Escape toggles sticky")
+        << 5 << 9 << int(Qt::Key_Escape) << option << 9 << QStringList{QStringLiteral("toggleIsStickyAtIndex 9")};
+    QTest::newRow("Command-Escape toggles sticky")
+        << 5 << 9 << int(Qt::Key_Escape) << command << 9 << QStringList{QStringLiteral("toggleIsStickyAtIndex 9")};
+    QTest::newRow("Down onto an empty position below the oldest wraps") << 1 << 11 << int(Qt::Key_Down) << none << 11 << nothing;
+    QTest::newRow("x: nothing") << 5 << 9 << int(Qt::Key_X) << none << 9 << nothing;
+    QTest::newRow("Return moves nothing on the press") << 5 << 9 << int(Qt::Key_Return) << none << 9 << nothing;
+}
+
+void TestWindow::keyPress()
+{
+    QFETCH(int, clips);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expected);
+    QFETCH(QStringList, log);
+
+    WindowFixture f(clips);
+    f.show();
+    f.view->selectClipAt(start);
+    QCOMPARE(f.view->pos(), start);
+    f.commands.log.clear();
+    QTest::keyPress(f.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.view->pos(), expected);
+    QCOMPARE(f.marked(), QList<int>{expected});
+    QCOMPARE(f.commands.log, log);
+    QVERIFY(f.view->myWindow()->isVisible());
+}
+
+void TestWindow::keyRelease_data()
+{
+    QTest::addColumn<int>("clips");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("expectedPos");
+    QTest::addColumn<QStringList>("log");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int command = Qt::ControlModifier;
+    const int option = Qt::AltModifier;
+    const int control = Qt::MetaModifier;
+    auto one = [](const char *entry) { return QStringList{QString::fromLatin1(entry)}; };
+    const QStringList nothing;
+
+    QTest::newRow("Return pastes") << 8 << int(Qt::Key_Return) << none << 9 << one("pasteCurrentPlain 0");
+    QTest::newRow("Enter pastes") << 8 << int(Qt::Key_Enter) << none << 9 << one("pasteCurrentPlain 0");
+    QTest::newRow("Command-Return pastes plain") << 8 << int(Qt::Key_Return) << command << 9 << one("pasteCurrentPlain 1");
+    QTest::newRow("Command-Shift-Return pastes plain") << 8 << int(Qt::Key_Return) << (command | shift) << 9 << one("pasteCurrentPlain 1");
+    QTest::newRow("Shift-Return: nothing") << 8 << int(Qt::Key_Return) << shift << 9 << nothing;
+    QTest::newRow("Option-Return: nothing") << 8 << int(Qt::Key_Return) << option << 9 << nothing;
+    QTest::newRow("Control-Return: nothing") << 8 << int(Qt::Key_Return) << control << 9 << nothing;
+    QTest::newRow("3 pastes digit 3") << 8 << int(Qt::Key_3) << none << 9 << one("pasteForHotKey 3 0");
+    QTest::newRow("Command-3 pastes digit 3 plain") << 8 << int(Qt::Key_3) << command << 9 << one("pasteForHotKey 3 1");
+    QTest::newRow("Option-3 gives the digit") << 8 << int(Qt::Key_3) << option << 9 << one("setHotKeyForCurrentTo 3");
+    QTest::newRow("Option-Command-0 gives the digit") << 8 << int(Qt::Key_0) << (option | command) << 9 << one("setHotKeyForCurrentTo 0");
+    QTest::newRow("Control-3: nothing") << 8 << int(Qt::Key_3) << control << 9 << nothing;
+    QTest::newRow("F4 pastes position 8") << 8 << int(Qt::Key_F4) << none << 8 << one("pasteCurrentPlain 0");
+    QTest::newRow("Command-F4 pastes plain") << 8 << int(Qt::Key_F4) << command << 8 << one("pasteCurrentPlain 1");
+    QTest::newRow("Option-F1 toggles sticky at 11") << 8 << int(Qt::Key_F1) << option << 11 << one("toggleIsStickyAtIndex 11");
+    QTest::newRow("Shift-F4 selects only") << 8 << int(Qt::Key_F4) << shift << 8 << nothing;
+    QTest::newRow("Control-F2 selects only") << 8 << int(Qt::Key_F2) << control << 10 << nothing;
+    QTest::newRow("F12 with 8 clips: position 0") << 8 << int(Qt::Key_F12) << none << 0 << one("pasteCurrentPlain 0");
+    QTest::newRow("Command-C copies") << 8 << int(Qt::Key_C) << command << 9 << one("loadFromDictAt 9");
+    QTest::newRow("c alone: nothing") << 8 << int(Qt::Key_C) << none << 9 << nothing;
+    QTest::newRow("Delete removes the selected clip") << 8 << int(Qt::Key_Backspace) << none << 9 << one("removeCurrent");
+    QTest::newRow("forward Delete removes the selected clip") << 8 << int(Qt::Key_Delete) << none << 9 << one("removeCurrent");
+    QTest::newRow("Shift-Delete removes all") << 8 << int(Qt::Key_Backspace) << shift << 9 << one("removeAll");
+    QTest::newRow("Shift-forward Delete removes all") << 8 << int(Qt::Key_Delete) << shift << 9 << one("removeAll");
+    QTest::newRow("Command-Up pastes all above") << 8 << int(Qt::Key_Up) << command << 9 << one("pasteAllAbove");
+    QTest::newRow("Command-Down pastes all below") << 8 << int(Qt::Key_Down) << command << 9 << one("pasteAllBeond");
+    QTest::newRow("Up alone: nothing on the release") << 8 << int(Qt::Key_Up) << none << 9 << nothing;
+    QTest::newRow("Command-x: nothing") << 8 << int(Qt::Key_X) << command << 9 << nothing;
+}
+
+void TestWindow::keyRelease()
+{
+    QFETCH(int, clips);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, expectedPos);
+    QFETCH(QStringList, log);
+
+    WindowFixture f(clips);
+    f.show();
+    f.view->selectClipAt(9);
+    f.commands.log.clear();
+    QTest::keyRelease(f.view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(f.commands.log, log);
+    QCOMPARE(f.view->pos(), expectedPos);
+}
+
+void TestWindow::functionKeyOnEmptyPositionStaysThere()
+{
+    WindowFixture f(3);
+    f.show();
+    QTest::keyRelease(f.view, Qt::Key_F12);
+    // Set directly, without the checks and without a redraw.
+    QCOMPARE(f.view->pos(), 0);
+    QCOMPARE(f.marked(), QList<int>{11});
+    QCOMPARE(f.commands.log, QStringList{QStringLiteral("pasteCurrentPlain 0")});
+    QVERIFY(f.view->myWindow()->isVisible());
+}
+
+void TestWindow::escapeAndCommandWCloseTheWindow()
+{
+    WindowFixture f(3);
+    f.show();
+    QCOMPARE(f.focus.remembered, 1);
+    QTest::keyPress(f.view, Qt::Key_Escape);
+    QVERIFY(!f.view->myWindow()->isVisible());
+    QVERIFY(f.focus.restored >= 1);
+    // The mark is cleared at the close and set again at the next show.
+    QVERIFY(f.marked().isEmpty());
+    f.show();
+    QCOMPARE(f.marked(), QList<int>{11});
+    QTest::keyPress(f.view, Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!f.view->myWindow()->isVisible());
+    f.show();
+    QTest::keyPress(f.view, Qt::Key_W);
+    QVERIFY(f.view->myWindow()->isVisible());
+}
+
+void TestWindow::optionTabAndCommandFFocusTheSearchField()
+{
+    WindowFixture f(3);
+    f.show();
+    QVERIFY(!f.view->isSearching());
+    QTest::keyPress(f.view, Qt::Key_Tab, Qt::AltModifier);
+    QVERIFY(f.view->isSearching());
+    QCOMPARE(f.view->myWindow()->focusWidget(), f.view->searchField());
+    // While searching, the view takes no key commands.
+    const int before = f.view->pos();
+    QTest::keyPress(f.view, Qt::Key_Down);
+    QCOMPARE(f.view->pos(), before);
+    QTest::keyRelease(f.view, Qt::Key_Return);
+    QVERIFY(f.commands.log.isEmpty());
+    // Escape in the field brings the whole list back and the focus with it.
+    QTest::keyClick(f.view->searchField(), Qt::Key_Escape);
+    QVERIFY(!f.view->isSearching());
+    QCOMPARE(f.commands.log.last(), QStringLiteral("searchFor []"));
+    QTest::keyRelease(f.view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(f.view->isSearching());
+}
+
+void TestWindow::quitAsksFirst()
+{
+    WindowFixture f(3);
+    f.show();
+    f.alerts.queueAnswer(1);
+    QTest::keyRelease(f.view, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(f.alerts.shown.size(), 1);
+    QCOMPARE(f.alerts.shown[0].title, QStringLiteral("Quit"));
+    QCOMPARE(f.alerts.shown[0].message, QStringLiteral("Do you want to quit Tessaline"));
+    QCOMPARE(f.alerts.shown[0].buttons, (QStringList{QStringLiteral("Quit"), QStringLiteral("Cancel")}));
+    QCOMPARE(f.terminated, 0);
+    f.alerts.queueAnswer(0);
+    QTest::keyRelease(f.view, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(f.terminated, 1);
+    QTest::keyRelease(f.view, Qt::Key_Q);
+    QCOMPARE(f.alerts.shown.size(), 2);
+}
+
+void TestWindow::renamePanelKeepsFifteenCharacters()
+{
+    WindowFixture f(3);
+    f.show();
+    f.store.setPreviewString(QStringLiteral("a\tb\ncdefghijklmnopqrstuvw"), 11);
+    QString shown;
+    bool modalSeen = false;
+    QTimer::singleShot(0, [&] {
+        shown = f.view->newNamePanel()->newNameField()->text();
+        modalSeen = f.view->modalWindowIsUp();
+        // The toggle does nothing while the panel is up.
+        f.view->showWindow();
+        f.view->newNamePanel()->newNameField()->setText(QStringLiteral("Renamed"));
+        f.view->newNamePanel()->acceptButton()->click();
+    });
+    QTest::keyPress(f.view, Qt::Key_E);
+    QCOMPARE(shown, QStringLiteral("abcdefghijklm"));
+    QVERIFY(modalSeen);
+    QVERIFY(f.view->myWindow()->isVisible());
+    QVERIFY(!f.view->newNamePanel()->isVisible());
+    QCOMPARE(f.commands.log.last(), QStringLiteral("setPreviewString [Renamed] 11"));
+    QCOMPARE(f.commands.stringForIndex(11), QStringLiteral("Renamed"));
+}
+
+void TestWindow::renamePanelCancelRemovesTitle()
+{
+    WindowFixture f(3);
+    f.show();
+    f.store.setPreviewString(QStringLiteral("Old title"), 10);
+    f.view->selectClipAt(10);
+    QTimer::singleShot(0, [&] { f.view->newNamePanel()->cancelButton()->click(); });
+    QTest::keyPress(f.view, Qt::Key_R);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("setPreviewString [] 10"));
+    QCOMPARE(f.commands.stringForIndex(10), QStringLiteral("clip 1"));
+}
+
+void TestWindow::releaseAfterRenamePanelIsIgnored()
+{
+    WindowFixture f(3);
+    f.show();
+    QTimer::singleShot(0, [&] { QTest::keyClick(f.view->newNamePanel()->newNameField(), Qt::Key_Return); });
+    QTest::keyPress(f.view, Qt::Key_E);
+    QVERIFY(f.view->ignoreKeyUp());
+    // The release of the Return that closed the panel does not paste.
+    f.commands.log.clear();
+    QTest::keyRelease(f.view, Qt::Key_Return);
+    QVERIFY(f.commands.log.isEmpty());
+    QTest::keyRelease(f.view, Qt::Key_Return);
+    QCOMPARE(f.commands.log, QStringList{QStringLiteral("pasteCurrentPlain 0")});
+    // A press clears the flag, too.
+    QTimer::singleShot(0, [&] { f.view->newNamePanel()->acceptButton()->click(); });
+    QTest::keyPress(f.view, Qt::Key_E);
+    QTest::keyPress(f.view, Qt::Key_Down);
+    QVERIFY(!f.view->ignoreKeyUp());
+}
+
+void TestWindow::modifierFeedback()
+{
+    WindowFixture f(3);
+    f.show();
+    CloseView *close = f.view->closeView();
+    f.view->flagsChanged(Qt::MetaModifier);
+    QVERIFY(f.view->showNumbers());
+    QVERIFY(!close->isShown());
+    f.view->flagsChanged(Qt::MetaModifier | Qt::AltModifier);
+    QVERIFY(f.view->showNumbers());
+    QVERIFY(close->isShown());
+    f.view->flagsChanged(Qt::AltModifier);
+    QVERIFY(close->isShown());
+    QVERIFY(f.view->showNumbers());
+    f.view->flagsChanged(Qt::NoModifier);
+    QVERIFY(!close->isShown());
+    QVERIFY(!f.view->showNumbers());
+    // The same through key events of the modifier keys themselves.
+    QTest::keyPress(f.view, Qt::Key_Meta);
+    QVERIFY(f.view->showNumbers());
+    QTest::keyRelease(f.view, Qt::Key_Meta, Qt::MetaModifier);
+    QVERIFY(!f.view->showNumbers());
+    QTest::keyPress(f.view, Qt::Key_Alt);
+    QVERIFY(close->isShown());
+    QTest::keyRelease(f.view, Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(!close->isShown());
+    // Showing the window hides the close box again.
+    f.view->flagsChanged(Qt::AltModifier);
+    f.view->showWindow();
+    f.show();
+    QVERIFY(!close->isShown());
+}
+
+void TestWindow::dropFromAnotherButtonSwaps()
+{
+    WindowFixture f(3);
+    f.show();
+    ClipView *target = f.view->sub(9);
+    ClipView *source = f.view->sub(11);
+    QVERIFY(target->draggingEntered());
+    QCOMPARE(f.view->pos(), 9);
+    QVERIFY(target->prepareForDragOperation());
+    QVERIFY(target->performDragOperation(nullptr, source));
+    target->concludeDragOperation();
+    QCOMPARE(f.texts(), (QStringList{QStringLiteral("clip 2"), QStringLiteral("clip 1"), QStringLiteral("clip 0")}));
+    QCOMPARE(f.view->pos(), 9);
+    QCOMPARE(f.marked(), QList<int>{9});
+}
+
+void TestWindow::dropFromAnotherApplicationReplacesData()
+{
+    WindowFixture f(3);
+    f.show();
+    f.store.setPreviewString(QStringLiteral("My title"), 10);
+    f.store.clipAtIndex(10)->insert(QStringLiteral("sticky"), PlistValue(4));
+    QMimeData dropped;
+    dropped.setData(QStringLiteral("text/plain;charset=utf-8"), "dropped text");
+    ClipView *target = f.view->sub(10);
+    QVERIFY(target->draggingEntered());
+    QVERIFY(target->performDragOperation(&dropped, nullptr));
+    target->concludeDragOperation();
+    const ClipRecord clip = f.store.clipAtIndex(10);
+    QCOMPARE(clip->value(QStringLiteral("dates")).array()->at(0).data(), QByteArray("dropped text"));
+    QCOMPARE(clip->value(QStringLiteral("types")).array()->at(0).string(), NSStringPboardType);
+    QCOMPARE(clip->value(ZediDirezEvirereZeradeZuzaDeru).string(), QStringLiteral("My title"));
+    QCOMPARE(f.store.stickyIndexAtIndex(10), 4);
+    QCOMPARE(f.view->pos(), 10);
+    // Data with nothing in it leaves the clip as it was.
+    QMimeData empty;
+    empty.setData(QStringLiteral("text/plain;charset=utf-8"), QByteArray());
+    QVERIFY(target->performDragOperation(&empty, nullptr));
+    QCOMPARE(f.store.clipAtIndex(10)->value(QStringLiteral("dates")).array()->at(0).data(), QByteArray("dropped text"));
+}
+
+void TestWindow::dropOntoEmptyButtonIsRefused()
+{
+    WindowFixture f(3);
+    f.show();
+    ClipView *empty = f.view->sub(4);
+    QVERIFY(!empty->draggingEntered());
+    QVERIFY(!empty->prepareForDragOperation());
+    QCOMPARE(f.view->pos(), 11);
+}
+
+void TestWindow::hoverSelectsOnlyButtonsWithClips()
+{
+    WindowFixture f(3);
+    f.show();
+    f.view->sub(4)->mouseEntered();
+    QCOMPARE(f.view->pos(), 11);
+    QCOMPARE(f.marked(), QList<int>{11});
+    QVERIFY(!f.view->sub(4)->canMoveByBackground());
+    f.view->sub(4)->mouseExited();
+    QVERIFY(f.view->sub(4)->canMoveByBackground());
+    f.view->sub(9)->mouseEntered();
+    QCOMPARE(f.view->pos(), 9);
+    QCOMPARE(f.marked(), QList<int>{9});
+    QVERIFY(!f.view->canMoveByBackground());
+}
+
+void TestWindow::clicksOnAButton()
+{
+    WindowFixture f(3);
+    f.show();
+    ClipView *button = f.view->sub(10);
+    button->mouseEntered();
+    const QPoint global = button->mapToGlobal(QPoint(10, 10));
+    const QPointF middle(100, 10);
+
+    button->click(middle, Qt::NoModifier, global);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("pasteCurrentPlain 0"));
+    button->click(middle, Qt::ControlModifier, global);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("pasteCurrentPlain 1"));
+    button->click(middle, Qt::AltModifier, global);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("toggleIsStickyAtIndex 10"));
+    button->click(button->deleteRect().center(), Qt::NoModifier, global);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("removeCurrent"));
+    // Released outside the button: nothing.
+    const int before = f.commands.log.size();
+    button->click(QPointF(100, -5), Qt::NoModifier, global);
+    QCOMPARE(f.commands.log.size(), before);
+    // The left strip opens the menu.
+    button->click(QPointF(10, 10), Qt::NoModifier, global);
+    QMenu *menu = button->myMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete"),
+                                   QStringLiteral("ToggleSticky"), QStringLiteral("Shortcut")}));
+    QStringList digits;
+    for (QAction *action : menu->actions().last()->menu()->actions())
+        digits << action->text();
+    QCOMPARE(digits.join(QString()), QStringLiteral("1234567890"));
+    menu->actions().last()->menu()->actions().at(2)->trigger();
+    QCOMPARE(f.commands.log.last(), QStringLiteral("setHotKeyForCurrentTo 3"));
+    menu->hide();
+}
+
+void TestWindow::buttonFontFollowsHeight()
+{
+    WindowFixture f(1);
+    ClipView low(QRect(0, 0, 200, 20), f.view);
+    ClipView high(QRect(0, 0, 200, 30), f.view);
+    QCOMPARE(low.fontSize(), 12);
+    QCOMPARE(high.fontSize(), 18);
+    // The boxes sit at the bottom of the right end.
+    QCOMPARE(low.editRect().right(), 200.0);
+    QCOMPARE(low.editRect().bottom(), 20.0);
+    QCOMPARE(low.deleteRect().right(), low.editRect().left());
+    QCOMPARE(ClipView::registeredDraggedTypes().size(), 17);
+}
+
+void TestWindow::buttonMarksAndNumbers()
+{
+    WindowFixture f(0);
+    f.store.clips().append(StoreFixture::textRecord("plain"));
+    f.store.clips().append(StoreFixture::textRecord("digit", 3));
+    f.store.clips().append(StoreFixture::textRecord("sticky", 10));
+    f.store.setFilteredClips(f.store.clips());
+    f.view->redrawAllButtons();
+    f.view->setPos(11);
+    f.view->redrawSubsAndSelect(11);
+    f.show();
+
+    const ClipView::Pieces digit = f.view->sub(10)->pieces();
+    QCOMPARE(digit.number, QStringLiteral("3"));
+    QCOMPARE(digit.left, QStringLiteral("magic_carpet_button_left_showNum"));
+    const ClipView::Pieces sticky = f.view->sub(11)->pieces();
+    QVERIFY(sticky.drawnSelected);
+    QCOMPARE(sticky.left, QStringLiteral("magic_carpet_button_down_left_sticky"));
+    QVERIFY(sticky.number.isEmpty());
+    QVERIFY(sticky.boxes);
+    const ClipView::Pieces plain = f.view->sub(9)->pieces();
+    QCOMPARE(plain.title, QStringLiteral("plain"));
+    QCOMPARE(plain.left, QStringLiteral("magic_carpet_button_left_showNum"));
+    const ClipView::Pieces empty = f.view->sub(4)->pieces();
+    QVERIFY(empty.title.isNull());
+    QCOMPARE(empty.mid, QStringLiteral("magic_carpet_button_mid"));
+
+    f.view->showNumbers(true);
+    QCOMPARE(f.view->sub(11)->pieces().number, QStringLiteral("  1"));
+    QCOMPARE(f.view->sub(0)->pieces().number, QStringLiteral(" 12"));
+    QCOMPARE(f.view->sub(10)->pieces().number, QStringLiteral("  2"));
+    QCOMPARE(f.view->sub(11)->pieces().left, QStringLiteral("magic_carpet_button_down_left_showNum"));
+    f.view->showNumbers(false);
+    f.view->setPos(9);
+    f.view->redrawSubsAndSelect(9);
+    QCOMPARE(f.view->sub(9)->pieces().left, QStringLiteral("magic_carpet_button_down_left_showNum_action"));
+}
+
+void TestWindow::firstShowCentresThenRestores()
+{
+    WindowFixture f(3);
+    // Earlier tests of this run showed the window, too.
+    f.defaults.remove(QStringLiteral("ScreenNum"));
+    f.defaults.remove(QStringLiteral("WindowPos"));
+    QCOMPARE(f.view->screenNumber(), -1);
+    QCOMPARE(f.defaults.value(QStringLiteral("ScreenNum")).integer(), 0);
+    QCOMPARE(f.view->screenNumber(), 0);
+    f.defaults.remove(QStringLiteral("ScreenNum"));
+    f.show();
+    QCOMPARE(f.defaults.value(QStringLiteral("ScreenNum")).integer(), 0);
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    ClipWindow *window = f.view->myWindow();
+    QCOMPARE(window->pos(), QPoint(int((screen.width() - window->width()) * 0.5),
+                                   int((screen.height() - window->height()) * 0.5)));
+    f.view->draggedImageEndedAt(QPoint(37, 41));
+    QCOMPARE(window->pos(), QPoint(37, 41));
+    QVERIFY(f.defaults.value(QStringLiteral("WindowPos")).string().startsWith(QStringLiteral("37 41 ")));
+    f.view->showWindow();
+    QVERIFY(!window->isVisible());
+    window->move(300, 300);
+    f.show();
+    QCOMPARE(window->pos(), QPoint(37, 41));
+}
+
+void TestWindow::showWindowDoesNothingWhileModal()
+{
+    WindowFixture f(3);
+    bool stillHidden = false;
+    QTimer::singleShot(0, [&] {
+        f.view->showWindow();
+        stillHidden = !f.view->myWindow()->isVisible();
+        f.view->cancelNewName();
+    });
+    f.view->newPreviewString();
+    QVERIFY(stillHidden);
+}
+
+void TestWindow::closingClearsSearch()
+{
+    WindowFixture f(3);
+    f.show();
+    f.view->searchField()->setText(QStringLiteral("no such clip"));
+    f.view->search();
+    QCOMPARE(f.store.count(), 0);
+    f.view->closing();
+    QCOMPARE(f.commands.log.last(), QStringLiteral("searchFor []"));
+    QVERIFY(f.view->searchField()->text().isEmpty());
+    QCOMPARE(f.store.count(), 3);
+    // Losing the key status clears the search, too.
+    f.view->searchField()->setText(QStringLiteral("x"));
+    f.view->search();
+    f.view->windowDidResignKey();
+    QCOMPARE(f.store.count(), 3);
+}
+
+void TestWindow::pasteCurrentTypePutsOneType()
+{
+    WindowFixture f(0);
+    f.store.clips().append(StoreFixture::record({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")},
+                                                {"a", "b", "c"}, -1));
+    f.store.setFilteredClips(f.store.clips());
+    f.view->redrawAllButtons();
+    f.view->setPos(11);
+    f.show();
+    f.view->pasteCurrentType(2);
+    QVERIFY(!f.view->myWindow()->isVisible());
+    QCOMPARE(f.pasteboard.types(), QStringList{QStringLiteral("C")});
+    QCOMPARE(f.pasteboard.dataForType(QStringLiteral("C")).value(), QByteArray("c"));
+    QCOMPARE(f.commands.log.last(), QStringLiteral("pasteIt"));
+    QCOMPARE(f.store.clips().size(), 1);
+}
+
+void TestWindow::menuWasPressedSelectsAndPastes()
+{
+    WindowFixture f(5);
+    f.view->menuWasPressed(8);
+    QCOMPARE(f.view->pos(), 8);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("pasteCurrentPlain 0"));
+    f.view->menuWasPressed(2);
+    QCOMPARE(f.view->pos(), 8);
+}
+
+void TestWindow::autoHideOffLowersTheWindow()
+{
+    WindowFixture f(3);
+    QVERIFY(f.autoHide); // stored at every start
+    f.autoHide = false;
+    f.show();
+    QVERIFY(f.view->myWindow()->isFloatingLevel());
+    f.view->windowDidResignKey();
+    QVERIFY(f.view->myWindow()->isVisible());
+    QVERIFY(!f.view->myWindow()->isFloatingLevel());
+    f.view->showWindow();
+    f.show();
+    QVERIFY(f.view->myWindow()->isFloatingLevel());
+    // With automatic hiding on and no window of ours active, it closes.
+    f.autoHide = true;
+    QApplication::setActiveWindow(nullptr);
+    f.view->windowDidResignKey();
+    QVERIFY(!f.view->myWindow()->isVisible());
+}
+
+void TestWindow::windowBackgroundIsRoundedImage()
+{
+    WindowFixture f(1);
+    const QImage &background = f.view->myWindow()->backgroundImage();
+    QCOMPARE(background.size(), QSize(ClipMainView::windowWidth, ClipMainView::windowHeight));
+    QCOMPARE(qAlpha(background.pixel(0, 0)), 0);
+    QCOMPARE(background.pixelColor(100, 100).alpha(), 77);
+    // The rename panel: the stroked variant.
+    const QImage &panel = f.view->newNamePanel()->backgroundImage();
+    QCOMPARE(panel.pixelColor(panel.width() / 2, 0), QColor(Qt::white));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
