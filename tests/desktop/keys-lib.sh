@@ -1,0 +1,49 @@
+# Helpers of the hot-key and paste tests, on top of lib.sh.
+
+# The virtual key codes and modifier masks that the settings store.
+VK_V=9
+CMD_SHIFT=0x0300
+CMD_SHIFT_OPTION=0x0B00
+
+# key_free <vk> <mods>: nobody holds the combination now.
+key_free() { "${KEYS_HELPER:?}" free "$1" "$2" >/dev/null 2>&1; }
+key_held() { ! key_free "$@"; }
+
+# hot_keys_registered: both standard keys are taken (by Tessaline).
+hot_keys_registered() { key_held $VK_V $CMD_SHIFT && key_held $VK_V $CMD_SHIFT_OPTION; }
+
+# start_wish_target <file>: a Tk text widget that has the keyboard and writes
+# its content to the file five times a second.
+start_wish_target() {
+    local out=$1
+    cat >"$TEST_WORK/target.tcl" <<TCL
+wm title . PasteTarget
+text .t -width 40 -height 5
+pack .t
+proc dump {} {
+    set f [open "$out.tmp" w]
+    puts -nonewline \$f [.t get 1.0 end-1c]
+    close \$f
+    file rename -force "$out.tmp" "$out"
+    after 200 dump
+}
+after 200 dump
+after 300 {focus -force .t}
+TCL
+    wish "$TEST_WORK/target.tcl" >"$TEST_WORK/wish.log" 2>&1 &
+    WISH_PID=$!
+    wait_for_window PasteTarget >/dev/null || fail "the Tk window did not appear"
+    wait_until 5 test -f "$out" || fail "the Tk window does not report its text"
+}
+
+file_holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
+
+# focus_window <title>: gives the keyboard to a window (no window manager).
+focus_window() {
+    local window
+    window=$(wait_for_window "$1") || fail "no window titled \"$1\""
+    xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# clip_window_shown: the clip window is on screen.
+clip_window_shown() { xdotool search --onlyvisible --class tessaline 2>/dev/null | grep -q .; }

@@ -1,0 +1,16 @@
+# The quit hot key (Ctrl+Shift+Alt+V: Command-Shift-Option-V) typed in
+# another program ends Tessaline, and no grab stays behind.
+source "$DESKTOP_LIB"
+source "$(dirname "${BASH_SOURCE[0]}")/keys-lib.sh"
+
+key_free $VK_V $CMD_SHIFT || fail "Ctrl+Shift+V is taken before Tessaline starts"
+start_tessaline
+wait_until 10 hot_keys_registered || fail "Tessaline did not grab its two hot keys"
+
+xdotool key --clearmodifiers ctrl+shift+alt+v
+wait_until 10 not_running || fail "Tessaline still runs after the quit hot key"
+wait "$TESSALINE_PID" 2>/dev/null
+TESSALINE_PID=
+wait_until 5 key_free $VK_V $CMD_SHIFT || fail "Ctrl+Shift+V is still grabbed"
+key_free $VK_V $CMD_SHIFT_OPTION || fail "Ctrl+Shift+Alt+V is still grabbed"
+pass "quit hot key"

@@ -1,0 +1,44 @@
+// Plays the other X client in the hot-key tests, through the same keyboard
+// services the program uses:
+//   keys_helper grab <virtual key> <modifiers>   holds the combination until
+//                                                 killed; prints "grabbed" or
+//                                                 "refused <error>"
+//   keys_helper free <virtual key> <modifiers>   exits 0 when the combination
+//                                                 can be grabbed (nobody holds it)
+//   keys_helper translate <virtual key>          prints the character in hex
+#include "X11Keyboard.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return 2;
+    X11Keyboard *keyboard = X11Keyboard::open(&app);
+    if (!keyboard)
+        return 3;
+    const auto key = quint8(args.at(2).toUInt());
+    if (args.at(1) == QStringLiteral("translate")) {
+        std::printf("%x\n", unsigned(keyboard->translateKey(key)));
+        return 0;
+    }
+    if (args.size() < 4)
+        return 2;
+    const auto modifiers = quint16(args.at(3).toUInt(nullptr, 0));
+    KeyboardServices::HotKeyRef ref = 0;
+    const int error = keyboard->registerHotKey(key, modifiers, fourCharCode("TEST"), 1, &ref);
+    if (args.at(1) == QStringLiteral("free"))
+        return error == KeyboardServices::noErr ? 0 : 1;
+    if (error) {
+        std::printf("refused %d\n", error);
+        std::fflush(stdout);
+        return 1;
+    }
+    std::printf("grabbed\n");
+    std::fflush(stdout);
+    return app.exec();
+}
