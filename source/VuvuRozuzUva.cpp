@@ -66,13 +66,10 @@ bool VuvuRozuzUva::start()
     window.defaults = &m_defaults;
     window.focus = m_focus.get();
     window.alerts = m_alerts.get();
-    window.bgColor = [] { return defaultBackgroundColor(); };
-    window.autoHide = [this] {
-        const PlistValue stored = m_defaults.value(QStringLiteral("autoHide"));
-        return stored.isNone() ? true : stored.boolean();
-    };
-    window.setAutoHide = [this](bool on) { storeBool(QStringLiteral("autoHide"), on); };
-    window.terminate = [] { QCoreApplication::quit(); };
+    window.bgColor = [this] { return bgColor(); };
+    window.autoHide = [this] { return autoHide(); };
+    window.setAutoHide = [this](bool on) { autoHide(on); };
+    window.terminate = [this] { quitKey(); };
     m_mainView = ClipMainView::create(window);
     m_commands->setView(m_mainView);
     m_store->setWindow(m_mainView);
@@ -82,18 +79,12 @@ bool VuvuRozuzUva::start()
     m_splashWindow = makeSplashWindow();
     if (auto *splash = m_splashWindow->findChild<SplashView *>())
         connect(splash, &SplashView::closeAndHide, m_mainView, &ClipMainView::hideProgram);
-    const PlistValue hideSplash = m_defaults.value(QStringLiteral("hideSplash"));
-    if (!(!hideSplash.isNone() && hideSplash.boolean()))
+    if (!hideSplash())
         m_splashWindow->show();
 
     m_statusItem = new StatusItem(this);
-    m_statusItem->setMenuMaker([this] {
-        auto *menu = new QMenu;
-        menu->addAction(QStringLiteral("Quit"), this, [] { QCoreApplication::quit(); });
-        return menu;
-    });
     connect(m_statusItem, &StatusItem::toggleRequested, m_mainView, &ClipMainView::showWindowEvent);
-    m_statusItem->displayStatusItem(true);
+    m_statusItem->displayStatusItem(showStatusItem());
 
     // --- hot keys and pasting (HotKeyAccess.cpp)
     m_statusItem->setMenuMaker([this] { return statusMenu(); });

@@ -1,5 +1,6 @@
 # The clip window on a real X server: showing it by every path, picking and
-# pasting with the keyboard, hiding and giving the keyboard back.
-foreach(window_test window-screenshot)
+# pasting with the keyboard, hiding and giving the keyboard back, and a
+# screenshot of it under $SCREENSHOTS.
+foreach(window_test window-paste window-show-requests window-screenshot)
     tessaline_desktop_test(desktop_${window_test} ${window_test}.sh)
 endforeach()
