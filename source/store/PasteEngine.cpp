@@ -172,11 +172,6 @@ void ClipControl::pasteIt()
         return;
     KeyboardServices &keyboard = *m_paste->keyboard;
 
-    // Our window took the keyboard when it came forward; the keystroke must
-    // reach the window the user was typing in.
-    if (m_paste->focus)
-        m_paste->focus->restoreFocus();
-
     keyboard.delay(waitBeforeKeystroke);
 
     // A key still held would mix with ours (Option held turns Ctrl+V into
@@ -194,6 +189,13 @@ void ClipControl::pasteIt()
     const int k = keyCodeForV();
     if (k < 0)
         return;
+
+    // Our window took the keyboard when it came forward, and a question
+    // about the layout may just have taken it again: the keystroke must
+    // reach the window the user was typing in. The focus change is through
+    // at the server before our key events are.
+    if (m_paste->focus)
+        m_paste->focus->restoreFocus();
 
     // Terminal emulators read Ctrl+V as a control character and paste on
     // Ctrl+Shift+V; that combination is also our own default open hot key,

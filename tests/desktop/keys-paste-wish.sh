@@ -1,0 +1,25 @@
+# The whole road of a paste: a Tk text widget has the keyboard, another
+# program copies, the open hot key shows the clip window, Return pastes the
+# newest clip, and the text lands in the Tk widget.
+source "$DESKTOP_LIB"
+source "$(dirname "${BASH_SOURCE[0]}")/keys-lib.sh"
+
+start_tessaline
+wait_until 10 hot_keys_registered || fail "Tessaline did not grab its hot keys"
+wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
+
+target="$TEST_WORK/target.txt"
+start_wish_target "$target"
+focus_window PasteTarget
+
+copy_text "pasted by Tessaline"
+wait_until 3 newest_text_is "pasted by Tessaline" || fail "the copy was not captured"
+
+xdotool key --clearmodifiers ctrl+shift+v
+wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
+sleep 0.3
+xdotool key --clearmodifiers Return
+wait_until 5 file_holds "$target" "pasted by Tessaline" \
+    || fail "the Tk widget holds [$(cat "$target")]"
+tessaline_running || fail "Tessaline ended"
+pass "paste into Tk"
