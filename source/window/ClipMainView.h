@@ -34,7 +34,7 @@ class ClipMainView : public QWidget, public ClipWindowLink
 public:
     // The layout of the window, in pixels.
     static constexpr int windowWidth = 496;
-    static constexpr int windowHeight = 372;
+    static constexpr int windowHeight = 364;
     static constexpr QSize previewSize{178, 280};
 
     // Builds the clip window with this view as its content, the twelve

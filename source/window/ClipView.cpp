@@ -181,9 +181,11 @@ void ClipView::paintEvent(QPaintEvent *)
     if (!pc.number.isEmpty()) {
         p.setFont(m_numberFont);
         p.setPen(numberGreen);
-        const QRectF numberRect = pc.numberIsPosition ? QRectF(5, 0, 25, h)
-                                                      : QRectF(L - 4, 0, left.width(), h);
-        p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pc.number);
+        // The numbers start 2 below the top like the titles, so that both
+        // stand on one line.
+        const QRectF numberRect = pc.numberIsPosition ? QRectF(5, 2, 25, h - 2)
+                                                      : QRectF(L - 4, 2, left.width(), h - 2);
+        p.drawText(numberRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, pc.number);
     }
 }
 
