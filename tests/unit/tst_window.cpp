@@ -13,6 +13,8 @@
 #include "MemoryFocus.h"
 #include "Preferences.h"
 #include "RenamePanel.h"
+#include "SplashView.h"
+#include "StatusItem.h"
 #include "StoreCommands.h"
 #include "StoreFixture.h"
 
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +155,9 @@ private slots:
     void menuWasPressedSelectsAndPastes();
     void autoHideOffLowersTheWindow();
     void windowBackgroundIsRoundedImage();
+    void closeBoxQuitsOnlyWhenShownAndReleasedOver();
+    void splashTakesImageSizeAndSchedulesHide();
+    void statusItemIsMadeOnce();
 };
 
 void TestWindow::bezierFactoryAnswersNothingForZeroSize()
@@ -833,6 +839,57 @@ void TestWindow::windowBackgroundIsRoundedImage()
     // The rename panel: the stroked variant.
     const QImage &panel = f.view->newNamePanel()->backgroundImage();
     QCOMPARE(panel.pixelColor(panel.width() / 2, 0), QColor(Qt::white));
+}
+
+void TestWindow::closeBoxQuitsOnlyWhenShownAndReleasedOver()
+{
+    WindowFixture f(3);
+    f.show();
+    CloseView *close = f.view->closeView();
+    // Hidden: a click does nothing.
+    QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, QPoint(15, 15));
+    QCOMPARE(f.terminated, 0);
+    close->show(true);
+    // Pressed, then released beside the box: nothing.
+    QTest::mousePress(close, Qt::LeftButton, Qt::NoModifier, QPoint(15, 15));
+    QVERIFY(close->pressed());
+    QTest::mouseRelease(close, Qt::LeftButton, Qt::NoModifier, QPoint(60, 15));
+    QVERIFY(!close->pressed());
+    QCOMPARE(f.terminated, 0);
+    // Released over it: the program ends, no question asked.
+    QTest::mousePress(close, Qt::LeftButton, Qt::NoModifier, QPoint(15, 15));
+    QTest::mouseRelease(close, Qt::LeftButton, Qt::NoModifier, QPoint(16, 14));
+    QCOMPARE(f.terminated, 1);
+    QVERIFY(f.alerts.shown.isEmpty());
+}
+
+void TestWindow::splashTakesImageSizeAndSchedulesHide()
+{
+    std::unique_ptr<QWidget> window(makeSplashWindow());
+    auto *splash = window->findChild<SplashView *>();
+    QVERIFY(splash);
+    QVERIFY(!splash->splashImage().isNull());
+    QCOMPARE(splash->size(), splash->splashImage().size());
+    QCOMPARE(window->size(), splash->splashImage().size());
+    QVERIFY(splash->closeScheduled());
+    QCOMPARE(SplashView::closeDelayMs, 5000);
+}
+
+void TestWindow::statusItemIsMadeOnce()
+{
+    StatusItem item;
+    QVERIFY(!item.image().isNull());
+    QVERIFY(!item.exists());
+    item.displayStatusItem(true);
+    QVERIFY(item.exists());
+    item.displayStatusItem(true);
+    QCOMPARE(item.findChildren<QSystemTrayIcon *>().size(), 1);
+    item.displayStatusItem(false);
+    QVERIFY(!item.exists());
+    item.displayStatusItem(false);
+    QVERIFY(!item.exists());
+    item.setImage(QImage());
+    QVERIFY(!item.image().isNull());
 }
 
 QTEST_MAIN(TestWindow)
