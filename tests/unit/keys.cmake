@@ -12,3 +12,8 @@ if(TARGET tessaline_shell)
         SOURCES unit/tst_paste.cpp
         LIBS tessaline_shell tessaline_store tessaline_platform_memory Qt6::Widgets)
 endif()
+if(TARGET tessaline_app)
+    tessaline_unit_test(tst_prefs
+        SOURCES unit/tst_prefs.cpp
+        LIBS tessaline_app tessaline_shell)
+endif()

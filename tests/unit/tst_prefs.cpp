@@ -1,0 +1,227 @@
+#include "HotKey.h"
+#include "PlistCodec.h"
+#include "Preferences.h"
+#include "VuvuRozuzUva.h"
+
+#include <QTest>
+
+#include <ctime>
+
+// The settings accessors of the application object, on a HOME of the test's
+// own. The application object is made but not started: no window, no status
+// item, no hot keys.
+class TestPrefs : public QObject
+{
+    Q_OBJECT
+
+    static VuvuRozuzUva &app() { return *VuvuRozuzUva::instance(); }
+
+    // What is on disk now, read by a reader of its own.
+    static PlistValue onDisk(const QString &key)
+    {
+        Preferences fresh(QStringLiteral("Tessaline"));
+        return fresh.value(key);
+    }
+
+    static void forget(const QString &key)
+    {
+        app().defaults().remove(key);
+        app().defaults().synchronize();
+    }
+
+    static PlistValue array3(int a, int b, int c)
+    {
+        PlistValue v = PlistValue::newArray();
+        v.array()->append(PlistValue(a));
+        v.array()->append(PlistValue(b));
+        v.array()->append(PlistValue(c));
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        HotKey::Services keys;
+        keys.openHotKeyArray = [] { return app().openHotKeyArray(); };
+        keys.quitHotKeyArray = [] { return app().quitHotKeyArray(); };
+        HotKey::setServices(keys);
+    }
+
+    void freshUserDefaults()
+    {
+        const QStringList stored{QStringLiteral("showStatusItem"), QStringLiteral("createPreview"),
+                                 QStringLiteral("autoHide"), QStringLiteral("dateAs24h"),
+                                 QStringLiteral("checkForDuplicates"),
+                                 QStringLiteral("allwaysPastePlain")};
+        for (const QString &key : stored)
+            QVERIFY2(onDisk(key).isNone(), qPrintable(key));
+        QVERIFY(app().showStatusItem());
+        QVERIFY(app().createPreview());
+        QVERIFY(app().autoHide());
+        QVERIFY(app().dateAs24h());
+        QVERIFY(app().checkForDuplicates());
+        QVERIFY(!app().allwaysPastePlain());
+        for (const QString &key : stored) {
+            QCOMPARE(onDisk(key).type(), PlistValue::Type::Boolean);
+            QCOMPARE(onDisk(key).boolean(), key != QStringLiteral("allwaysPastePlain"));
+        }
+    }
+
+    void defaultsThatAreNotWritten()
+    {
+        QVERIFY(!app().placeClipsOnTop());
+        QVERIFY(!app().hideSplash());
+        QVERIFY(!app().dvorak());
+        QVERIFY(!app().checkForUpdates());
+        QCOMPARE(app().pureDvorak(), std::optional<bool>());
+        for (const char *key : {"placeClipsOnTop", "hideSplash", "PureDvorak", "updateCheck",
+                                "quitKey", "supportAddress", "pasteWithShiftClasses"})
+            QVERIFY2(onDisk(QString::fromLatin1(key)).isNone(), key);
+        QCOMPARE(app().supportAddress(), QString());
+    }
+
+    void settersWriteThrough()
+    {
+        app().placeClipsOnTop(true);
+        QCOMPARE(onDisk(QStringLiteral("placeClipsOnTop")), PlistValue(true));
+        QVERIFY(app().placeClipsOnTop());
+        app().hideSplash(true);
+        QCOMPARE(onDisk(QStringLiteral("hideSplash")), PlistValue(true));
+        app().autoHide(false);
+        QVERIFY(!app().autoHide());
+        app().checkForUpdates(true);
+        QCOMPARE(onDisk(QStringLiteral("updateCheck")), PlistValue(true));
+        app().allwaysPastePlain(true);
+        QVERIFY(app().allwaysPastePlain());
+        app().allwaysPastePlain(false);
+        app().autoHide(true);
+    }
+
+    void dvorakAnswer()
+    {
+        app().setPureDvorak(false);
+        QCOMPARE(onDisk(QStringLiteral("PureDvorak")), PlistValue(false));
+        QCOMPARE(app().pureDvorak(), std::optional<bool>(false));
+        app().dvorak(true);
+        QVERIFY(app().dvorak());
+        QCOMPARE(app().pureDvorak(), std::optional<bool>(true));
+        forget(QStringLiteral("PureDvorak"));
+    }
+
+    void openKeyStoredOnFirstRead()
+    {
+        QVERIFY(app().openHotKeyArray().isNone());
+        auto key = app().openHotKey();
+        QCOMPARE(key->asArray(), array3(768, 9, 118));
+        QCOMPARE(app().openHotKeyArray(), array3(768, 9, 118));
+        QCOMPARE(onDisk(QStringLiteral("openKey")), array3(768, 9, 118));
+        HotKey f5(0x0100, 96, 0);
+        app().openHotKey(f5);
+        QCOMPARE(app().openHotKey()->keyCode, quint8(96));
+        QVERIFY(app().openHotKey().get() != app().openHotKey().get()); // a new object each call
+    }
+
+    void quitKeyReadOncePerRun()
+    {
+        HotKey::resetClassKeys();
+        QCOMPARE(app().quitHotKey()->asArray(), array3(2816, 9, 118));
+        QVERIFY(onDisk(QStringLiteral("quitKey")).isNone());
+        HotKey other(0x0300, 12, 'q');
+        app().quitHotKey(other);
+        QCOMPARE(onDisk(QStringLiteral("quitKey")), array3(0x0300, 12, 'q'));
+        QCOMPARE(app().quitHotKey()->keyCode, quint8(9)); // still the first read
+        HotKey::resetClassKeys();                          // the next start
+        QCOMPARE(app().quitHotKey()->keyCode, quint8(12));
+    }
+
+    void backgroundColour()
+    {
+        forget(QStringLiteral("bgColor"));
+        const QColor standard = app().bgColor();
+        QCOMPARE(standard.redF(), 0.0f);
+        QCOMPARE(standard.greenF(), 0.0f);
+        QCOMPARE(standard.blueF(), 0.0f);
+        QVERIFY(qAbs(standard.alphaF() - 0.3f) < 0.002f);
+        const PlistValue stored = onDisk(QStringLiteral("bgColor"));
+        QVERIFY(stored.isData());
+        // Our archive: a property list of the four components.
+        const PlistReadResult components = Plist::read(stored.data());
+        QVERIFY(components.ok());
+        QCOMPARE(components.value.array()->size(), 4);
+        QVERIFY(qAbs(components.value.array()->at(3).real() - 0.3) < 0.002);
+
+        app().bgColor(QColor::fromRgbF(1, 0, 0, 1));
+        app().opacity(0.5);
+        const QColor now = app().bgColor();
+        QCOMPARE(now.redF(), 1.0f);
+        QCOMPARE(now.greenF(), 0.0f);
+        QCOMPARE(now.blueF(), 0.0f);
+        QVERIFY(qAbs(now.alphaF() - 0.5f) < 0.002f);
+        QVERIFY(qAbs(app().opacity() - 0.5) < 0.002);
+    }
+
+    void unreadableColourFallsBackToTheDefault()
+    {
+        app().defaults().setValue(QStringLiteral("bgColor"), PlistValue(QByteArray("junk")));
+        QVERIFY(qAbs(app().bgColor().alphaF() - 0.3f) < 0.002f);
+    }
+
+    void dateFormats()
+    {
+        app().dateAs24h(true);
+        QCOMPARE(app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")),
+                 QStringLiteral("%d.%m %y - %H:%M:%S"));
+        std::tm when{};
+        when.tm_year = 106;
+        when.tm_mon = 2;
+        when.tm_mday = 15;
+        when.tm_hour = 14;
+        when.tm_min = 5;
+        when.tm_sec = 9;
+        char text[64];
+        std::strftime(text, sizeof text,
+                      app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")).toUtf8().constData(),
+                      &when);
+        QCOMPARE(QString::fromLatin1(text), QStringLiteral("15.03 06 - 14:05:09"));
+
+        app().dateAs24h(false);
+        QCOMPARE(app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")),
+                 QStringLiteral("%d.%m %y - %I:%M:%S%p"));
+        std::strftime(text, sizeof text,
+                      app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")).toUtf8().constData(),
+                      &when);
+        QCOMPARE(QString::fromLatin1(text), QStringLiteral("15.03 06 - 02:05:09PM"));
+        app().dateAs24h(true);
+    }
+
+    void terminalsAndSupportAddress()
+    {
+        const QStringList standard = app().pasteWithShiftClasses();
+        for (const char *name : {"gnome-terminal-server", "xfce4-terminal", "konsole", "terminator",
+                                 "tilix", "kitty", "Alacritty", "st-256color", "URxvt", "XTerm"})
+            QVERIFY2(standard.contains(QString::fromLatin1(name)), name);
+        PlistValue mine = PlistValue::newArray();
+        mine.array()->append(PlistValue(QStringLiteral("foot")));
+        app().defaults().setValue(QStringLiteral("pasteWithShiftClasses"), mine);
+        QCOMPARE(app().pasteWithShiftClasses(), QStringList{QStringLiteral("foot")});
+        app().defaults().setValue(QStringLiteral("supportAddress"),
+                                  PlistValue(QStringLiteral("help@example.org")));
+        QCOMPARE(app().supportAddress(), QStringLiteral("help@example.org"));
+    }
+
+    void canMoveByBackgroundIsNotStored()
+    {
+        QVERIFY(!app().canMoveByBackground());
+        app().canMoveByBackground(true);
+        QVERIFY(app().canMoveByBackground());
+        QVERIFY(onDisk(QStringLiteral("canMoveByBackground")).isNone());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    VuvuRozuzUva app(argc, argv);
+    TestPrefs test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_prefs.moc"
