@@ -4,6 +4,7 @@
 #include "VuvuRozuzUva.h"
 
 #include "ClipControl.h"
+#include "FocusTracker.h"
 #include "HotKey.h"
 #include "HotKeyDispatch.h"
 #include "StatusMenu.h"
@@ -91,6 +92,11 @@ QMenu *VuvuRozuzUva::statusMenu()
 {
     if (!m_store)
         return new QMenu;
+    // The menu opens over the application the user works in, and a clip
+    // chosen from it is pasted there: note that window now, or the paste
+    // would go to the one noted when the clip window was last shown.
+    if (m_focus)
+        m_focus->rememberFocus();
     return StatusMenu::getMenu(
                *m_store,
                [this](int tag) {
