@@ -4,6 +4,7 @@
 #include "VuvuRozuzUva.h"
 
 #include "ClipControl.h"
+#include "ClipMainView.h"
 #include "FocusTracker.h"
 #include "HotKey.h"
 #include "HotKeyDispatch.h"
@@ -100,11 +101,10 @@ QMenu *VuvuRozuzUva::statusMenu()
     return StatusMenu::getMenu(
                *m_store,
                [this](int tag) {
-                   if (ClipWindowLink *window = controller()) {
-                       window->pos(tag);
-                       if (m_store)
-                           m_store->pasteCurrentPlain(false);
-                   }
+                   // The clip window's controller selects the tagged
+                   // position and pastes that clip.
+                   if (m_mainView)
+                       m_mainView->menuWasPressed(tag);
                },
                [this] { quitKey(); })
         .release();
