@@ -42,6 +42,8 @@ void VuvuRozuzUva::startKeys()
     // otherwise: the key is written at the first start.
     if (m_defaults.value(QStringLiteral("placeClipsOnTop")).isNone())
         placeClipsOnTop(true);
+    // Written back at every start, so the key is there from the first run.
+    checkForUpdates(checkForUpdates());
 
     m_hotKeys = std::make_shared<HotKeyDispatch>(m_keyboard.get());
     connect(m_hotKeys.get(), &HotKeyDispatch::openKeyRequested, this, &VuvuRozuzUva::openKey);

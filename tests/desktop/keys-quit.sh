@@ -7,6 +7,16 @@ key_free $VK_V $CMD_SHIFT || fail "Ctrl+Shift+V is taken before Tessaline starts
 start_tessaline
 wait_until 10 hot_keys_registered || fail "Tessaline did not grab its two hot keys"
 
+# The settings written at every start.
+setting() {
+    python3 -c 'import plistlib, sys; print(plistlib.load(open(sys.argv[1], "rb")).get(sys.argv[2]))' \
+        "$HOME/Library/Preferences/Tessaline.plist" "$1"
+}
+expect_eq "placeClipsOnTop after the first start" True "$(setting placeClipsOnTop)"
+expect_eq "updateCheck after the first start" False "$(setting updateCheck)"
+expect_eq "openKey after the first start" "[768, 9, 118]" "$(setting openKey)"
+expect_eq "quitKey after the first start" None "$(setting quitKey)"
+
 xdotool key --clearmodifiers ctrl+shift+alt+v
 wait_until 10 not_running || fail "Tessaline still runs after the quit hot key"
 wait "$TESSALINE_PID" 2>/dev/null
