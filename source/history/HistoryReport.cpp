@@ -87,7 +87,7 @@ HistoryReadResult read(const QString &path)
         line.title = oneLine(title.isString() && !title.string().isEmpty()
                                  ? title.string()
                                  : store.stringForDict(dict, titleLimit));
-        if (const PlistArrayRef types = plistLookup(dict, QStringLiteral("types")).array()) {
+        if (const PlistArrayRef types = plistLookup(dict, ClipKeys::types).array()) {
             for (const PlistValue &type : *types)
                 line.types << type.string();
         }

@@ -18,11 +18,6 @@
 namespace {
 ClipControl *sharedStore = nullptr;
 
-const QString kTypes = QStringLiteral("types");
-const QString kDates = QStringLiteral("dates");
-const QString kPreview = QStringLiteral("preview");
-const QString kDate = QStringLiteral("date");
-const QString kSticky = QStringLiteral("sticky");
 
 PlistArrayRef arrayOf(const ClipRecord &dict, const QString &key)
 {
@@ -160,9 +155,9 @@ bool ClipControl::saveToDict(ClipRecord &dict, Pasteboard &fromPasteboard)
         return false;
     if (!dict)
         dict = std::make_shared<PlistDict>();
-    dict->insert(kTypes, PlistValue(keptTypes));
-    dict->insert(kDates, PlistValue(keptData));
-    dict->insert(kPreview, PlistValue(QByteArray("")));
+    dict->insert(ClipKeys::types, PlistValue(keptTypes));
+    dict->insert(ClipKeys::dates, PlistValue(keptData));
+    dict->insert(ClipKeys::preview, PlistValue(QByteArray("")));
     return true;
 }
 
@@ -173,14 +168,14 @@ bool ClipControl::saveToDict(ClipRecord &dict)
 
 void ClipControl::loadFromDict(const ClipRecord &dict, Pasteboard &intoPasteboard)
 {
-    const PlistArrayRef types = arrayOf(dict, kTypes);
+    const PlistArrayRef types = arrayOf(dict, ClipKeys::types);
     if (!types || types->isEmpty())
         return;
     QStringList names;
     for (const PlistValue &type : *types)
         names << type.string();
     intoPasteboard.declareTypes(names, this);
-    const PlistArrayRef data = arrayOf(dict, kDates);
+    const PlistArrayRef data = arrayOf(dict, ClipKeys::dates);
     const qsizetype n = data ? qMin(types->size(), data->size()) : 0;
     for (qsizetype i = 0; i < n; ++i)
         intoPasteboard.setData(data->at(i).data(), names.at(i));
@@ -195,7 +190,7 @@ void ClipControl::loadFromDict(const ClipRecord &dict)
 
 void ClipControl::addObjectToClips(const ClipRecord &dict)
 {
-    dict->insert(kDate, PlistValue(PlistDate::now()));
+    dict->insert(ClipKeys::date, PlistValue(PlistDate::now()));
     m_clips.append(std::make_shared<PlistDict>(*dict));
 }
 
@@ -220,7 +215,7 @@ void ClipControl::saveClips()
 
 bool ClipControl::checkForInvalidDatesIn(const ClipRecord &dict)
 {
-    const PlistArrayRef data = arrayOf(dict, kDates);
+    const PlistArrayRef data = arrayOf(dict, ClipKeys::dates);
     if (!data)
         return false;
     for (const PlistValue &entry : *data) {
@@ -234,8 +229,8 @@ void ClipControl::removeCorruptClipsFrom(ClipList &list)
 {
     for (qsizetype i = 0; i < list.size();) {
         const ClipRecord &record = list.at(i);
-        const bool sound = lengthOf(record, kTypes) >= 1
-                        && lengthOf(record, kTypes) == lengthOf(record, kDates)
+        const bool sound = lengthOf(record, ClipKeys::types) >= 1
+                        && lengthOf(record, ClipKeys::types) == lengthOf(record, ClipKeys::dates)
                         && !checkForInvalidDatesIn(record);
         if (sound)
             ++i;
@@ -250,7 +245,7 @@ void ClipControl::fixStickiesAndCreatePreviewForClips(ClipList &list)
     // none) can only be that format: a shortcut digit belongs to one clip.
     int ones = 0, zeros = 0;
     for (const ClipRecord &record : std::as_const(list)) {
-        const PlistValue sticky = record->value(kSticky);
+        const PlistValue sticky = record->value(ClipKeys::sticky);
         if (sticky.isNone() || (sticky.isInteger() && sticky.integer() == 0))
             ++zeros;
         else if (sticky.isInteger() && sticky.integer() == 1)
@@ -259,9 +254,9 @@ void ClipControl::fixStickiesAndCreatePreviewForClips(ClipList &list)
     if (ones <= 1 && zeros <= 1)
         return;
     for (const ClipRecord &record : std::as_const(list)) {
-        const PlistValue sticky = record->value(kSticky);
+        const PlistValue sticky = record->value(ClipKeys::sticky);
         const bool off = sticky.isNone() || (sticky.isInteger() && sticky.integer() == 0);
-        record->insert(kSticky, PlistValue(off ? -1 : 10));
+        record->insert(ClipKeys::sticky, PlistValue(off ? -1 : 10));
     }
 }
 
@@ -269,9 +264,9 @@ bool ClipControl::isEqualDict(const ClipRecord &a, const ClipRecord &withDict)
 {
     if (!settings().checkForDuplicates())
         return false;
-    const PlistArrayRef typesA = arrayOf(a, kTypes);
-    const PlistArrayRef dataA = arrayOf(a, kDates);
-    const PlistArrayRef dataB = arrayOf(withDict, kDates);
+    const PlistArrayRef typesA = arrayOf(a, ClipKeys::types);
+    const PlistArrayRef dataA = arrayOf(a, ClipKeys::dates);
+    const PlistArrayRef dataB = arrayOf(withDict, ClipKeys::dates);
     if (!typesA)
         return true;
     for (qsizetype i = 0; i < typesA->size(); ++i) {
@@ -297,7 +292,7 @@ bool ClipControl::dictExistsAllready(const ClipRecord &dict)
 
 bool ClipControl::shouldBeIgnored(const ClipRecord &dict)
 {
-    const PlistArrayRef types = arrayOf(dict, kTypes);
+    const PlistArrayRef types = arrayOf(dict, ClipKeys::types);
     if (!types)
         return false;
     return types->contains(PlistValue(IgnoredClippingType))
@@ -324,7 +319,7 @@ void ClipControl::capture()
     ClipRecord d = std::make_shared<PlistDict>();
     if (!saveToDict(d) || shouldBeIgnored(d))
         return;
-    d->insert(kSticky, PlistValue(-1));
+    d->insert(ClipKeys::sticky, PlistValue(-1));
     const ClipRecord d2 = settings().createPreview() && m_previewer ? m_previewer(d) : d;
 
     if (!dictExistsAllready(d2))

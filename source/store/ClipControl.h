@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClipRecord.h"
 #include "ClipWindowLink.h"
 #include "PlistValue.h"
 
@@ -13,10 +14,6 @@ class Alerts;
 class Pasteboard;
 class StoreSettings;
 
-// One clip: "types", "dates" (the data of each type), "preview", "date",
-// "sticky" and the optional custom title. Shared by every list that holds it.
-using ClipRecord = PlistDictRef;
-using ClipList = QList<ClipRecord>;
 
 // What the store is built on. Every pointer must outlive the store.
 struct ClipControlServices {
@@ -171,6 +168,7 @@ signals:
 
 private:
     bool loadClipFile();
+    void pasteRun(int step);
     void capture();
     bool filteredIndexIsShown(int index);
 

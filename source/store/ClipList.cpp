@@ -5,8 +5,6 @@
 #include "PasteboardTypes.h"
 
 namespace {
-const QString kSticky = QStringLiteral("sticky");
-const QString kTypes = QStringLiteral("types");
 constexpr int kPositions = 12; // buttons of the clip window, not clipMax
 } // namespace
 
@@ -66,18 +64,18 @@ bool ClipControl::isStickyInDict(const ClipRecord &dict)
 {
     if (!dict)
         return false;
-    if (!dict->contains(kSticky)) {
-        dict->insert(kSticky, PlistValue(-1));
+    if (!dict->contains(ClipKeys::sticky)) {
+        dict->insert(ClipKeys::sticky, PlistValue(-1));
         return false;
     }
-    return dict->value(kSticky).integer() >= 0;
+    return dict->value(ClipKeys::sticky).integer() >= 0;
 }
 
 int ClipControl::stickyValue(const ClipRecord &dict)
 {
-    if (!dict || !dict->contains(kSticky))
+    if (!dict || !dict->contains(ClipKeys::sticky))
         return -1;
-    return int(dict->value(kSticky).integer());
+    return int(dict->value(ClipKeys::sticky).integer());
 }
 
 bool ClipControl::isStickyAtIndex(int position)
@@ -97,7 +95,7 @@ void ClipControl::toggleIsStickyAtIndex(int position)
     const ClipRecord record = clipAtIndex(position);
     if (!record)
         return;
-    record->insert(kSticky, PlistValue(isStickyInDict(record) ? -1 : 10));
+    record->insert(ClipKeys::sticky, PlistValue(isStickyInDict(record) ? -1 : 10));
     saveClips();
 }
 
@@ -138,7 +136,7 @@ void ClipControl::ifEmptyClipsGetTheCurrent()
     if (!saveToDict(record))
         return;
     // A password manager's copy stays out of the history on every path.
-    const PlistArrayRef types = record->value(kTypes).array();
+    const PlistArrayRef types = record->value(ClipKeys::types).array();
     if (types && types->contains(PlistValue(PasswordManagerHintType)))
         return;
     addObjectToClips(record);

@@ -18,9 +18,6 @@ PasteSettings::~PasteSettings() = default;
 
 namespace {
 
-const QString typesKey = QStringLiteral("types");
-const QString datesKey = QStringLiteral("dates");
-const QString stickyKey = QStringLiteral("sticky");
 constexpr int positions = 12;
 constexpr int noDigit = 10;
 
@@ -260,14 +257,7 @@ void ClipControl::pasteCurrentPlain(bool plain)
         const std::optional<QString> text = stringForDict(c);
         if (!text)
             return;
-        auto temporary = std::make_shared<PlistDict>();
-        auto types = std::make_shared<PlistArray>();
-        types->append(PlistValue(NSStringPboardType));
-        auto data = std::make_shared<PlistArray>();
-        data->append(PlistValue(text->toUtf8()));
-        temporary->insert(typesKey, PlistValue(types));
-        temporary->insert(datesKey, PlistValue(data));
-        loadFromDict(temporary);
+        loadFromDict(makeClipRecord({NSStringPboardType}, {text->toUtf8()}));
     } else {
         loadFromDict(c);
     }
@@ -276,21 +266,17 @@ void ClipControl::pasteCurrentPlain(bool plain)
 
 void ClipControl::pasteAllAbove()
 {
-    const int first = filteredPos();
-    if (!clipAtIndex(pos()) || !m_paste || !m_paste->keyboard)
-        return;
-    if (window())
-        window()->prepareForPaste();
-    const ClipList list = filteredClips();
-    for (int index = first; index < list.size(); ++index) {
-        if (index != first)
-            m_paste->keyboard->delay(pauseBetweenClips);
-        loadFromDict(copyOf(list.at(index)));
-        pasteIt();
-    }
+    pasteRun(+1);
 }
 
 void ClipControl::pasteAllBeond()
+{
+    pasteRun(-1);
+}
+
+// Pastes the selected clip and then each newer (+1) or older (-1) one, each
+// by its own keystroke, so the receiving program inserts them in turn.
+void ClipControl::pasteRun(int step)
 {
     const int first = filteredPos();
     if (!clipAtIndex(pos()) || !m_paste || !m_paste->keyboard)
@@ -298,7 +284,7 @@ void ClipControl::pasteAllBeond()
     if (window())
         window()->prepareForPaste();
     const ClipList list = filteredClips();
-    for (int index = first; index >= 0; --index) {
+    for (int index = first; index >= 0 && index < list.size(); index += step) {
         if (index != first)
             m_paste->keyboard->delay(pauseBetweenClips);
         loadFromDict(copyOf(list.at(index)));
@@ -312,7 +298,7 @@ void ClipControl::pasteForHotKey(int digit, bool plain)
     const int n = int(list.size());
     for (int index = 0; index < n; ++index) {
         const ClipRecord &record = list.at(index);
-        if (record && record->contains(stickyKey) && stickyValue(record) == digit) {
+        if (record && record->contains(ClipKeys::sticky) && stickyValue(record) == digit) {
             pos(index + positions - n);
             pasteCurrentPlain(plain);
             return;
@@ -329,7 +315,7 @@ void ClipControl::setHotKeyForCurrentTo(int digit)
     for (const ClipRecord &record : std::as_const(m_clips)) {
         if (record && stickyValue(record) == digit) {
             // Taking the digit away leaves the clip not sticky at all.
-            record->insert(stickyKey, PlistValue(-1));
+            record->insert(ClipKeys::sticky, PlistValue(-1));
             const qsizetype shownIndex = filteredClips().indexOf(record);
             if (shownIndex >= 0 && window()) {
                 const int position = int(shownIndex) + positions - count();
@@ -339,7 +325,7 @@ void ClipControl::setHotKeyForCurrentTo(int digit)
             break;
         }
     }
-    selected->insert(stickyKey, PlistValue(digit));
+    selected->insert(ClipKeys::sticky, PlistValue(digit));
     if (window())
         window()->redrawSubAtIndex(selectedPosition);
     saveClips();
@@ -352,7 +338,7 @@ QList<ClipControl::MenuEntry> ClipControl::menuEntries()
     const int n = int(list.size());
     for (int index = n - 1; index >= 0; --index) {
         const ClipRecord &record = list.at(index);
-        if (!record || !record->contains(stickyKey))
+        if (!record || !record->contains(ClipKeys::sticky))
             continue;
         const int sticky = stickyValue(record);
         if (sticky < 0 || sticky > noDigit)

@@ -22,9 +22,6 @@
 
 namespace {
 
-const QString typesKey = QStringLiteral("types");
-const QString datesKey = QStringLiteral("dates");
-const QString dateKey = QStringLiteral("date");
 
 constexpr int previewLimit = 500;
 constexpr int dragImageWidth = 178;
@@ -40,7 +37,7 @@ QStringList typesOf(const ClipRecord &dict)
     QStringList types;
     if (!dict)
         return types;
-    const PlistArrayRef array = plistLookup(dict, typesKey).array();
+    const PlistArrayRef array = plistLookup(dict, ClipKeys::types).array();
     if (!array)
         return types;
     types.reserve(array->size());
@@ -194,7 +191,7 @@ std::optional<QByteArray> ClipControl::dataForDict(const ClipRecord &dict, const
     const qsizetype index = typesOf(dict).indexOf(type);
     if (index < 0)
         return std::nullopt;
-    const PlistArrayRef dates = plistLookup(dict, datesKey).array();
+    const PlistArrayRef dates = plistLookup(dict, ClipKeys::dates).array();
     if (!dates || index >= dates->size())
         return std::nullopt;
     // QByteArray is copied on write: the caller's copy never changes the
@@ -387,7 +384,7 @@ ClipRecord ClipControl::currentDict()
 
 std::optional<PlistDate> ClipControl::currentDate()
 {
-    const PlistValue date = plistLookup(currentDict(), dateKey);
+    const PlistValue date = plistLookup(currentDict(), ClipKeys::date);
     if (date.type() != PlistValue::Type::Date)
         return std::nullopt;
     return date.date();

@@ -361,17 +361,11 @@ void ClipMainView::pasteCurrentType(int typeIndex)
     const ClipRecord clip = store()->clipAtIndex(m_pos);
     if (!clip)
         return;
-    const PlistArrayRef types = clip->value(QStringLiteral("types")).array();
-    const PlistArrayRef data = clip->value(QStringLiteral("dates")).array();
+    const PlistArrayRef types = clip->value(ClipKeys::types).array();
+    const PlistArrayRef data = clip->value(ClipKeys::dates).array();
     if (!types || !data || typeIndex < 0 || typeIndex >= types->size() || typeIndex >= data->size())
         return;
-    auto one = std::make_shared<PlistDict>();
-    auto oneType = std::make_shared<PlistArray>();
-    oneType->append(types->at(typeIndex));
-    auto oneData = std::make_shared<PlistArray>();
-    oneData->append(data->at(typeIndex));
-    one->insert(QStringLiteral("types"), PlistValue(oneType));
-    one->insert(QStringLiteral("dates"), PlistValue(oneData));
+    const ClipRecord one = makeClipRecord({types->at(typeIndex).string()}, {data->at(typeIndex).data()});
     store()->loadFromDict(one);
     commands().pasteIt();
 }

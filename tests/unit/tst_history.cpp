@@ -21,16 +21,7 @@ namespace {
 ClipRecord record(const QStringList &types, const QList<QByteArray> &data, int sticky = -1,
                   const QString &title = QString())
 {
-    auto dict = std::make_shared<PlistDict>();
-    auto typeArray = std::make_shared<PlistArray>();
-    for (const QString &type : types)
-        typeArray->append(PlistValue(type));
-    auto dataArray = std::make_shared<PlistArray>();
-    for (const QByteArray &block : data)
-        dataArray->append(PlistValue(block));
-    dict->insert(QStringLiteral("types"), PlistValue(typeArray));
-    dict->insert(QStringLiteral("dates"), PlistValue(dataArray));
-    dict->insert(QStringLiteral("preview"), PlistValue(QByteArray()));
+    const ClipRecord dict = makeClipRecord(types, data);
     dict->insert(QStringLiteral("date"), PlistValue(PlistDate::now()));
     dict->insert(QStringLiteral("sticky"), PlistValue(sticky));
     if (!title.isNull())

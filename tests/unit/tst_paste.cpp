@@ -100,18 +100,9 @@ QList<Posted> commandV(quint8 v)
 
 ClipRecord record(const QStringList &types, const QList<QByteArray> &data, int sticky = -2)
 {
-    auto dict = std::make_shared<PlistDict>();
-    auto typeArray = std::make_shared<PlistArray>();
-    for (const QString &type : types)
-        typeArray->append(PlistValue(type));
-    auto dataArray = std::make_shared<PlistArray>();
-    for (const QByteArray &block : data)
-        dataArray->append(PlistValue(block));
-    dict->insert(QStringLiteral("types"), PlistValue(typeArray));
-    dict->insert(QStringLiteral("dates"), PlistValue(dataArray));
-    dict->insert(QStringLiteral("preview"), PlistValue(QByteArray("")));
+    const ClipRecord dict = makeClipRecord(types, data);
     if (sticky != -2)
-        dict->insert(QStringLiteral("sticky"), PlistValue(sticky));
+        dict->insert(ClipKeys::sticky, PlistValue(sticky));
     return dict;
 }
 
