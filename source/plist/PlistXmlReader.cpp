@@ -219,7 +219,7 @@ private:
         const double d = s.toDouble(&ok);
         if (ok)
             return PlistValue(d);
-        // The spellings of the other writers for the special values.
+        // How other writers spell infinity and not-a-number.
         const QString lower = s.toLower();
         if (lower == QLatin1StringView("nan"))
             return PlistValue(std::nan(""));
