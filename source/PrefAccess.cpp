@@ -43,7 +43,6 @@ void VuvuRozuzUva::createPreview(bool on)
     storeBool(QStringLiteral("createPreview"), on);
 }
 
-// --- preference store, continued
 // The rest of the settings. Booleans with a stored default go through
 // boolWithStoredDefault(); the others read an absent key as NO and store
 // nothing.
@@ -313,4 +312,3 @@ QStringList VuvuRozuzUva::pasteWithShiftClasses()
     }
     return classes;
 }
-// --- end of preference store, continued

@@ -86,10 +86,8 @@ bool VuvuRozuzUva::start()
     connect(m_statusItem, &StatusItem::toggleRequested, m_mainView, &ClipMainView::showWindowEvent);
     m_statusItem->displayStatusItem(showStatusItem());
 
-    // --- hot keys and pasting (HotKeyAccess.cpp)
     m_statusItem->setMenuMaker([this] { return statusMenu(); });
     startKeys();
-    // --- end of hot keys and pasting
     return true;
 }
 

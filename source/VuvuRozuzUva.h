@@ -59,25 +59,6 @@ public:
     void checkForDuplicates(bool on);
     bool createPreview() override;
     void createPreview(bool on);
-
-    // --- hot keys and pasting (HotKeyAccess.cpp)
-    // At the end of start-up: the keyboard, the paste engine's services and
-    // the registration of the two global hot keys.
-    void startKeys();
-    void registerHotKeys();
-    void unregisterHotKeys();
-    // Stores the key as the open key, then registers both keys again.
-    void setOpenHotKey(const HotKey &key);
-    // The quit action: let go of the hot keys and end the program.
-    void quitKey();
-    quintptr hotKeyRef() const;
-    quintptr hotKeyRef1() const;
-    KeyboardServices *keyboard() const { return m_keyboard.get(); }
-    // A fresh status menu (sticky clips, then Quit); the caller owns it.
-    QMenu *statusMenu();
-    // --- end of hot keys and pasting
-
-    // --- preference store, continued (PrefAccess.cpp)
     bool placeClipsOnTop() override;
     void placeClipsOnTop(bool on);
     bool hideSplash();
@@ -117,7 +98,22 @@ public:
     static QColor defaultBgColor();
     static QByteArray archivedColor(const QColor &color);
     static std::optional<QColor> unarchivedColor(const QByteArray &data);
-    // --- end of preference store, continued
+
+    // --- hot keys and pasting (HotKeyAccess.cpp)
+    // At the end of start-up: the keyboard, the paste engine's services and
+    // the registration of the two global hot keys.
+    void startKeys();
+    void registerHotKeys();
+    void unregisterHotKeys();
+    // Stores the key as the open key, then registers both keys again.
+    void setOpenHotKey(const HotKey &key);
+    // The quit action: let go of the hot keys and end the program.
+    void quitKey();
+    quintptr hotKeyRef() const;
+    quintptr hotKeyRef1() const;
+    KeyboardServices *keyboard() const { return m_keyboard.get(); }
+    // A fresh status menu (sticky clips, then Quit); the caller owns it.
+    QMenu *statusMenu();
 
 private:
     bool boolWithStoredDefault(const QString &key, bool fallback, void (VuvuRozuzUva::*setter)(bool));
@@ -134,12 +130,10 @@ private:
     StatusItem *m_statusItem = nullptr;
     QWidget *m_splashWindow = nullptr;
     SingleInstance *m_singleInstance = nullptr;
-    // --- hot keys and pasting, preference store (HotKeyAccess.cpp, PrefAccess.cpp)
     // Shared pointers so that the header needs no complete types; the
     // dispatch goes first, while the keyboard it unregisters from is alive.
     std::shared_ptr<KeyboardServices> m_keyboard;
     std::shared_ptr<HotKeyDispatch> m_hotKeys;
     QMap<QString, QString> m_localeDictionary;
     bool m_canMoveByBackground = false;
-    // --- end
 };

@@ -129,7 +129,6 @@ public:
     static QString charactersOf(const class QTextDocument &text);
     std::shared_ptr<class TrellionInterface> trellion() const { return m_trellion; }
     std::shared_ptr<class TrellionInterface> m_trellion; // set by loadTrellion()
-    // --- end of descriptions
 
     // --- paste engine (PasteEngine.cpp)
     // Pasting a clip into the application in front (hide, put the clip on
@@ -160,7 +159,6 @@ public:
     // Escapes only what may not stand in a URL at all.
     static QByteArray percentEscaped(const QString &text);
     std::shared_ptr<struct PasteServices> m_paste;
-    // --- end of paste engine
 
 signals:
     // The clip file was written (after every change of the list).
