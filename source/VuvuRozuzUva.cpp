@@ -4,6 +4,7 @@
 #include "ClipMainView.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
+#include "ProgramResources.h"
 #include "SingleInstance.h"
 #include "SplashView.h"
 #include "StatusItem.h"
@@ -11,6 +12,7 @@
 #include "X11Focus.h"
 
 #include <QMenu>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -112,4 +114,11 @@ void VuvuRozuzUva::openKey()
 void VuvuRozuzUva::showTessaline()
 {
     openKey();
+}
+
+void VuvuRozuzUva::showHelp()
+{
+    const QString help = ProgramResources::pathFor(QStringLiteral("Lorvane"), QStringLiteral("app"));
+    if (!help.isEmpty())
+        QProcess::startDetached(help, {});
 }

@@ -53,6 +53,8 @@ public:
     // The show action: bring the program forward and show the clip window.
     void openKey();
     void showTessaline();
+    // Opens the help program of our resources, when it is installed.
+    void showHelp();
 
     // --- settings (PrefAccess.cpp)
     bool checkForDuplicates() override;

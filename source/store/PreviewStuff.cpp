@@ -5,6 +5,7 @@
 
 #include "OfflineTextDocument.h"
 #include "PlistCodec.h"
+#include "ProgramResources.h"
 #include "RtfReader.h"
 #include "Trellion.h"
 #include "TypeCatalogue.h"
@@ -159,13 +160,6 @@ QString describeFiles(const std::optional<QByteArray> &data)
     if (paths->size() > 1)
         return QStringLiteral("%1 Files").arg(paths->size());
     return QStringLiteral("a File: ") + lastPathComponent(paths->first().string());
-}
-
-QString trellionPath()
-{
-    // The plug-in would sit among the program's own resources, never in the
-    // current folder or a folder named by the environment.
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/Trellion.bundle");
 }
 
 } // namespace
@@ -403,8 +397,8 @@ bool ClipControl::loadTrellion()
     // plug-in may come and go while the program runs.
     if (!QFileInfo::exists(interfaceBuilderFrameworkPath))
         return false;
-    const QString path = trellionPath();
-    if (!QFileInfo::exists(path))
+    const QString path = ProgramResources::pathFor(QStringLiteral("Trellion"), QStringLiteral("bundle"));
+    if (path.isEmpty())
         return false;
     QLibrary library(path);
     if (!library.load())
