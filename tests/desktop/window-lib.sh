@@ -35,8 +35,11 @@ clip_window_shown() { window_visible "$CLIP_WINDOW_TITLE"; }
 clip_window_hidden() { ! clip_window_shown; }
 
 # The splash hides the program 5 s after start-up; a window shown before
-# then would be hidden with it.
+# then would be hidden with it. The splash is mapped a moment after the
+# program is on the bus, so it is first waited for: looking only for its
+# absence could end the wait before it has even come up.
 wait_for_splash_end() {
+    wait_until 5 window_visible "Tessaline Splash" || note "no splash window came up"
     wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
     sleep 0.3
 }

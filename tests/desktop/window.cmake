@@ -1,6 +1,6 @@
 # The clip window on a real X server: showing it by every path, picking and
-# pasting with the keyboard, hiding and giving the keyboard back, and a
+# pasting with the keyboard and the mouse, hiding and giving the keyboard back, and a
 # screenshot of it under $SCREENSHOTS.
-foreach(window_test window-paste window-show-requests window-screenshot)
+foreach(window_test window-paste window-show-requests window-screenshot window-mouse)
     tessaline_desktop_test(desktop_${window_test} ${window_test}.sh)
 endforeach()
