@@ -98,6 +98,7 @@ struct CharProps {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;    // \v: hidden text, never shown
     qint8 vertical = 0;     // 1 superscript, -1 subscript
     bool operator==(const CharProps &) const = default;
 };
@@ -130,8 +131,8 @@ enum class Kw : quint8 {
     F, Fcharset, Cpg, Froman, Fswiss, Fmodern, Fscript, Fdecor,
     Red, Green, Blue,
     Ansi, Mac, Pc, Pca, Ansicpg, Deff, Uc, U,
-    Par, Char, Plain, Pard, Ql, Qc, Qr, Qj,
-    Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Background,
+    Par, Row, Cell, Char, Plain, Pard, Ql, Qc, Qr, Qj,
+    Fs, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Up, Dn, Cf, Background, Hidden,
 };
 
 struct Keyword {
@@ -167,7 +168,8 @@ Keyword lookUp(std::string_view word)
             {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue}, {"ansi", Kw::Ansi},
             {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca}, {"ansicpg", Kw::Ansicpg},
             {"deff", Kw::Deff}, {"uc", Kw::Uc}, {"u", Kw::U}, {"par", Kw::Par},
-            {"sect", Kw::Par}, {"page", Kw::Par}, {"row", Kw::Par}, {"plain", Kw::Plain},
+            {"sect", Kw::Par}, {"page", Kw::Par}, {"row", Kw::Row},
+            {"cell", Kw::Cell}, {"nestcell", Kw::Cell}, {"v", Kw::Hidden}, {"webhidden", Kw::Hidden}, {"plain", Kw::Plain},
             {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
             {"fs", Kw::Fs}, {"b", Kw::B}, {"i", Kw::I}, {"ul", Kw::Ul}, {"uld", Kw::Ul},
             {"uldb", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul},
@@ -182,7 +184,7 @@ Keyword lookUp(std::string_view word)
         for (const auto &[name, kind] : kinds)
             t[name] = {kind};
         const std::pair<std::string_view, char16_t> characters[] = {
-            {"line", 0x2028}, {"tab", u'\t'}, {"cell", u'\t'}, {"nestcell", u'\t'},
+            {"line", 0x2028}, {"tab", u'\t'},
             {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018},
             {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
             {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},
@@ -276,6 +278,7 @@ private:
     void appendChar(char16_t unit);
     void appendAscii(const char *text, qsizetype length);
     void flushBytes();
+    bool dropsText();
     void flushRun();
     void endParagraph();
     void decodeInto(const QByteArray &bytes, int codePage, QString &into);
@@ -292,6 +295,9 @@ private:
     int m_excessDepth = 0;     // groups opened beyond maxGroupDepth
     bool m_starPending = false;
     int m_skipChars = 0;       // fallback characters still to drop after \uN
+    // A table cell has ended: its tab goes in front of the next text of the
+    // row, so that the last cell of a row leaves no tab behind.
+    bool m_cellPending = false;
 
     int m_documentCodePage = defaultCodePage;
     int m_defaultFont = -1;
@@ -557,6 +563,8 @@ void Parser::appendChar(char16_t unit)
     // the input.
     if ((unit < 0x20 && unit != u'\t') || unit == 0xFDD0 || unit == 0xFDD1)
         return;
+    if (dropsText())
+        return;
     if (!m_bytes.isEmpty())
         flushBytes();
     const CharProps &props = group().chars;
@@ -569,8 +577,21 @@ void Parser::appendChar(char16_t unit)
     m_run += QChar(unit);
 }
 
+bool Parser::dropsText()
+{
+    if (group().chars.hidden)
+        return true;
+    if (m_cellPending) {
+        m_cellPending = false;
+        appendChar(u'\t');
+    }
+    return false;
+}
+
 void Parser::appendAscii(const char *text, qsizetype length)
 {
+    if (dropsText())
+        return;
     const CharProps &props = group().chars;
     if (m_run.isEmpty()) {
         m_runProps = props;
@@ -615,11 +636,13 @@ void Parser::textByte(unsigned char byte)
         return;
     if (byte < 0x20 && byte != '\t')
         return;  // stray control bytes carry no text
-    const int codePage = currentCodePage();
     if (byte < 0x80 && m_bytes.isEmpty()) {
         appendChar(char16_t(byte));
         return;
     }
+    if (dropsText())
+        return;
+    const int codePage = currentCodePage();
     const CharProps &props = g.chars;
     if (m_run.isEmpty() && m_bytes.isEmpty()) {
         m_runProps = props;
@@ -836,7 +859,26 @@ void Parser::controlWord(const char *word, int length, bool hasParam, int param)
         return;
 
     switch (keyword.kind) {
-    case Kw::Par: endParagraph(); break;
+    case Kw::Par:
+        if (m_cellPending) {
+            m_cellPending = false;
+            appendChar(u'\t');
+        }
+        endParagraph();
+        break;
+    case Kw::Row:
+        m_cellPending = false;
+        endParagraph();
+        break;
+    case Kw::Cell:
+        // An empty cell still separates its neighbours.
+        if (m_cellPending) {
+            m_cellPending = false;
+            appendChar(u'\t');
+        }
+        m_cellPending = true;
+        break;
+    case Kw::Hidden: c.hidden = on; break;
     case Kw::Char: appendChar(keyword.character); break;
     case Kw::Plain: c = CharProps{}; break;
     case Kw::Pard: g.align = Qt::AlignLeft; break;

@@ -66,6 +66,7 @@ private slots:
     void notRtf();
     void libreOfficeAttributes();
     void libreOfficeTableAndList();
+    void libreOfficeScriptsLinksAndFonts();
     void cocoaAttributes();
     void groupsRestoreLooks();
     void colourTableAuto();
@@ -92,7 +93,31 @@ void TestRtf::plainText_data()
     QTest::newRow("libreoffice table and list")
         << fixture(QStringLiteral("libreoffice-table-list.rtf"))
         << QStringLiteral("\u2022\tfirst item\n\u2022\tsecond marked item\n"
-                          "A1\tB1\t\nA2\tB2\t\ncentred x2 H2O\n");
+                          "A1\tB1\nA2\tB2\ncentred x2 H2O\n");
+    // The three below were written by LibreOffice from the sources in
+    // rtf/sources/ (soffice --headless --convert-to rtf).
+    QTest::newRow("libreoffice scripts") << fixture(QStringLiteral("libreoffice-scripts.rtf"))
+        << QStringLiteral("Greek: \u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u03ba\u03cc\u03c3\u03bc\u03b5\n"
+                          "Cyrillic: \u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 "
+                          "\u044d\u0442\u0438\u0445 \u043c\u044f\u0433\u043a\u0438\u0445 "
+                          "\u0444\u0440\u0430\u043d\u0446\u0443\u0437\u0441\u043a\u0438\u0445 "
+                          "\u0431\u0443\u043b\u043e\u043a\n"
+                          "CJK: \u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8 \u4e2d\u6587 "
+                          "\ud55c\uad6d\uc5b4\n"
+                          "Emoji: \U0001F600 \U0001F389 \U0001F44D\U0001F3FD done\n"
+                          "Mixed: caf\u00e9 na\u00efve \u2013 \u201cquotes\u201d \u20ac \u2713\n");
+    QTest::newRow("libreoffice lists, links and a table")
+        << fixture(QStringLiteral("libreoffice-lists-links.rtf"))
+        << QStringLiteral("See the manual for details.\n"
+                          " 1.\tAlpha\n 2.\tBeta\n\u2022\tnested one\n\u2022\tnested two\n 3.\tGamma\n"
+                          "Name\tCity\tScore\n"
+                          "Ana\t\u0391\u03b8\u03ae\u03bd\u03b1\t10\n"
+                          "Boris\t\u041c\u043e\u0441\u043a\u0432\u0430\t7\n"
+                          "After the table.\n");
+    QTest::newRow("libreoffice styles") << fixture(QStringLiteral("libreoffice-styles.rtf"))
+        << QStringLiteral("Big green bold then mono small and underlined italic.\n"
+                          "Col1\tCol2\nnext line\n \u2022\tbullet one\n \u2022\tbullet two\n"
+                          "Link: example site end\n");
     QTest::newRow("cocoa textedit") << fixture(QStringLiteral("cocoa-textedit.rtf"))
         << QStringLiteral("Hello red words and bold,\nitalic, under and green courier\n"
                           "\u20ac \u201cquoted\u201d \u2026 end");
@@ -154,6 +179,13 @@ void TestRtf::plainText_data()
                                   << QStringLiteral("a\nb\nc\td");
     QTest::newRow("text after the document is ignored") << QByteArray("{\\rtf1 a}b{c}")
                                                         << QStringLiteral("a");
+    QTest::newRow("hidden text is not shown")
+        << QByteArray("{\\rtf1 a{\\v hidden}b\\v c\\v0 d{\\webhidden e}f}") << QStringLiteral("abdf");
+    QTest::newRow("hidden text takes its fallback along")
+        << QByteArray("{\\rtf1 a\\v\\u233\\'e9\\'e9\\v0 b}") << QStringLiteral("ab");
+    QTest::newRow("cells: tabs between, none at the row end")
+        << QByteArray("{\\rtf1 A\\cell B\\cell\\row C\\cell\\cell E\\cell\\row\\cell G\\cell\\row}")
+        << QStringLiteral("A\tB\nC\t\tE\n\tG\n");
     QTest::newRow("unknown control words are dropped") << QByteArray("{\\rtf1\\foo12 a\\bar-3 b}")
                                                        << QStringLiteral("ab");
 }
@@ -235,6 +267,55 @@ void TestRtf::libreOfficeAttributes()
     QVERIFY(mono);
     QCOMPARE(mono->foreground().color(), QColor(0, 0, 255));
     QCOMPARE(family(*mono), QStringLiteral("DejaVu Sans Mono"));
+}
+
+void TestRtf::libreOfficeScriptsLinksAndFonts()
+{
+    const auto scripts = RtfReader::readDocument(fixture(QStringLiteral("libreoffice-scripts.rtf")));
+    QVERIFY(scripts);
+    const auto greek = formatOf(*scripts, QStringLiteral("\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1"));
+    QVERIFY(greek);
+    QCOMPARE(greek->fontWeight(), int(QFont::Bold));
+    const auto cyrillic = formatOf(*scripts, QStringLiteral("\u0421\u044a\u0435\u0448\u044c"));
+    QVERIFY(cyrillic);
+    QVERIFY(cyrillic->fontItalic());
+    const auto japanese = formatOf(*scripts, QStringLiteral("\u65e5\u672c\u8a9e"));
+    QVERIFY(japanese);
+    QCOMPARE(japanese->foreground().color(), QColor(255, 0, 0));
+    // The text after the red run has no colour of its own again.
+    const auto chinese = formatOf(*scripts, QStringLiteral("\u4e2d\u6587"));
+    QVERIFY(chinese);
+    QVERIFY(!chinese->hasProperty(QTextFormat::ForegroundBrush));
+
+    const auto links = RtfReader::readDocument(fixture(QStringLiteral("libreoffice-lists-links.rtf")));
+    QVERIFY(links);
+    // A hyperlink shows its text in the link style; the address stays hidden.
+    QVERIFY(!links->toPlainText().contains(QStringLiteral("example.org")));
+    const auto link = formatOf(*links, QStringLiteral("the manual"));
+    QVERIFY(link);
+    QVERIFY(link->fontUnderline());
+    QCOMPARE(link->foreground().color(), QColor(0, 0, 0x80));
+    const auto header = formatOf(*links, QStringLiteral("Name\tCity"));
+    QVERIFY(header);
+    QCOMPARE(header->fontWeight(), int(QFont::Bold));
+
+    const auto styles = RtfReader::readDocument(fixture(QStringLiteral("libreoffice-styles.rtf")));
+    QVERIFY(styles);
+    const auto green = formatOf(*styles, QStringLiteral("green bold"));
+    QVERIFY(green);
+    QCOMPARE(green->foreground().color(), QColor(0, 0x80, 0));
+    QCOMPARE(green->fontPointSize(), 18.0);
+    QCOMPARE(green->fontWeight(), int(QFont::Bold));
+    QCOMPARE(family(*green), QStringLiteral("Liberation Serif"));
+    const auto mono = formatOf(*styles, QStringLiteral("mono small"));
+    QVERIFY(mono);
+    QCOMPARE(family(*mono), QStringLiteral("Liberation Mono"));
+    QCOMPARE(mono->fontPointSize(), 9.0);
+    const auto underlined = formatOf(*styles, QStringLiteral("underlined italic"));
+    QVERIFY(underlined);
+    QVERIFY(underlined->fontUnderline());
+    QVERIFY(underlined->fontItalic());
+    QVERIFY(underlined->fontWeight() != QFont::Bold);
 }
 
 void TestRtf::libreOfficeTableAndList()
