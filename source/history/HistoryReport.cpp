@@ -15,11 +15,14 @@
 namespace {
 
 // A title is one line of one column: line breaks and tabs become spaces.
+// So do all other control characters: clips hold whatever was copied, and an
+// escape sequence printed raw would be obeyed by the terminal.
 QString oneLine(QString text)
 {
     for (QChar &c : text) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
-            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     }
     return text;

@@ -133,6 +133,17 @@ private slots:
         QCOMPARE(oldest.value(QStringLiteral("title")).toString(), QStringLiteral("h\u00e9llo"));
     }
 
+    void controlCharactersAreNotPrinted()
+    {
+        // A copied escape sequence must not reach the terminal.
+        writeClips({record({NSStringPboardType}, {"a\x1b[2Jb\x07" "c\x7f\xc2\x9b" "1md\r\ne\x0b" "f"}),
+                    record({NSStringPboardType}, {"x"}, -1, QStringLiteral("t\x1b]0;owned\x07"))});
+        const Run run = history();
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("11\t-1\tt ]0;owned \tNSStringPboardType\n"
+                                     "10\t-1\ta [2Jb c  1md  e f\tNSStringPboardType\n"));
+    }
+
     void cleanedLikeTheProgram()
     {
         // A record that cannot be pasted is not shown, as the window would
