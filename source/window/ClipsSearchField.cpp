@@ -30,6 +30,12 @@ void ClipsSearchField::setRecentsAutosaveName(const QString &name, Preferences *
     auto *completer = new QCompleter(recentSearches(), this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     setCompleter(completer);
+    // A recent search picked from the list replaces the text without an
+    // edit signal; it is a change of the text all the same and searches.
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
+            [this] { textDidChange(text()); });
+    connect(completer, qOverload<const QString &>(&QCompleter::highlighted), this,
+            [this] { textDidChange(text()); });
 }
 
 QStringList ClipsSearchField::recentSearches() const

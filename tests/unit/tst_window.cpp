@@ -19,6 +19,7 @@
 #include "StoreFixture.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -151,6 +152,8 @@ private slots:
     void firstShowCentresThenRestores();
     void showWindowDoesNothingWhileModal();
     void closingClearsSearch();
+    void typingSearchesAtEveryChange();
+    void pickingARecentSearchSearches();
     void pasteCurrentTypePutsOneType();
     void menuWasPressedSelectsAndPastes();
     void autoHideOffLowersTheWindow();
@@ -780,6 +783,48 @@ void TestWindow::closingClearsSearch()
     f.view->search();
     f.view->windowDidResignKey();
     QCOMPARE(f.store.count(), 3);
+}
+
+void TestWindow::typingSearchesAtEveryChange()
+{
+    WindowFixture f(3);
+    f.show();
+    QTest::keyRelease(f.view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(f.view->isSearching());
+    f.commands.log.clear();
+    QTest::keyClicks(f.view->searchField(), QStringLiteral("ab"));
+    QCOMPARE(f.commands.log, (QStringList{QStringLiteral("searchFor [a]"), QStringLiteral("searchFor [ab]")}));
+    QTest::keyClick(f.view->searchField(), Qt::Key_Backspace);
+    QTest::keyClick(f.view->searchField(), Qt::Key_Backspace);
+    QCOMPARE(f.commands.log.last(), QStringLiteral("searchFor []"));
+    QCOMPARE(f.store.count(), 3);
+    // Return leaves the field; its release then pastes in the window.
+    QTest::keyClicks(f.view->searchField(), QStringLiteral("x"));
+    QTest::keyPress(f.view->searchField(), Qt::Key_Return);
+    QVERIFY(!f.view->isSearching());
+    f.commands.log.clear();
+    QTest::keyRelease(f.view, Qt::Key_Return);
+    QCOMPARE(f.commands.log, QStringList{QStringLiteral("pasteCurrentPlain 0")});
+}
+
+void TestWindow::pickingARecentSearchSearches()
+{
+    WindowFixture f(3);
+    f.show();
+    ClipsSearchField *field = f.view->searchField();
+    QTest::keyRelease(f.view, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("clip 1"));
+    QTest::keyPress(field, Qt::Key_Return);
+    QCOMPARE(field->recentSearches(), QStringList{QStringLiteral("clip 1")});
+    f.view->closing();
+    QTest::keyRelease(f.view, Qt::Key_F, Qt::ControlModifier);
+    f.commands.log.clear();
+    // Picking from the list of recent searches: the field takes the text
+    // (without an edit signal), then the list tells what was picked.
+    QVERIFY(field->completer());
+    field->setText(QStringLiteral("clip 1"));
+    emit field->completer()->activated(QStringLiteral("clip 1"));
+    QCOMPARE(f.commands.log, QStringList{QStringLiteral("searchFor [clip 1]")});
 }
 
 void TestWindow::pasteCurrentTypePutsOneType()
