@@ -17,3 +17,8 @@ if(TARGET tessaline_app)
         SOURCES unit/tst_prefs.cpp
         LIBS tessaline_app tessaline_shell)
 endif()
+if(TARGET tessaline_app)
+    tessaline_unit_test(tst_prefs_window
+        SOURCES unit/tst_prefs_window.cpp
+        LIBS tessaline_app tessaline_shell tessaline_window)
+endif()
