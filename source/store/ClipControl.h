@@ -157,7 +157,9 @@ public:
     // -1 when nothing must be posted.
     int keyCodeForV();
     // Escapes only what may not stand in a URL at all.
-    static QByteArray percentEscaped(const QString &text);
+    // Escapes what may not stand in a URL; insideValue also escapes the
+    // characters that would end a header value of a mailto: link.
+    static QByteArray percentEscaped(const QString &text, bool insideValue = false);
     std::shared_ptr<struct PasteServices> m_paste;
 
 signals:

@@ -87,7 +87,7 @@ void ClipControl::setPasteServices(const PasteServices &services)
     m_paste = std::make_shared<PasteServices>(services);
 }
 
-QByteArray ClipControl::percentEscaped(const QString &text)
+QByteArray ClipControl::percentEscaped(const QString &text, bool insideValue)
 {
     // What may stand in a URL as it is: the unreserved characters and the
     // delimiters, which a mailto: link needs literally. Everything else
@@ -99,8 +99,12 @@ QByteArray ClipControl::percentEscaped(const QString &text)
     escaped.reserve(utf8.size());
     for (char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || keep.contains(ch)) {
+        // Inside the body an '&' would start another header of the link and
+        // a '#' its fragment, cutting the text short in the mail program.
+        const bool cutsValue = insideValue && (ch == '&' || ch == '#');
+        if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+             || keep.contains(ch))
+            && !cutsValue) {
             escaped += ch;
         } else {
             escaped += '%';
@@ -157,7 +161,8 @@ int ClipControl::keyCodeForV()
         + percentEscaped(prefs.supportAddress()
                          + QStringLiteral("?subject=Unknown Keyboard Layout&body="))
         + percentEscaped(QStringLiteral("Please do not delete this:\n keyCode for v is 0x%1\n ")
-                             .arg(code, 2, 16, QLatin1Char('0')));
+                             .arg(code, 2, 16, QLatin1Char('0')),
+                         true);
     if (m_paste->openUrl)
         m_paste->openUrl(QUrl::fromEncoded(link));
     return -1;
@@ -375,7 +380,7 @@ bool ClipControl::reportUnknown()
         m_paste && m_paste->settings ? m_paste->settings->supportAddress() : QString();
     const QByteArray link = "mailto:"
         + percentEscaped(address + QStringLiteral("?subject=Unknown Data Report&body="))
-        + percentEscaped(dumpCurrent());
+        + percentEscaped(dumpCurrent(), true);
     alerts().run(Alerts::Style::Informational, QStringLiteral("Reminder"),
                  QStringLiteral("Please add a comment to the Mail about where you got this data "
                                 "from\n(in which Application did you select what and copied it "

@@ -587,6 +587,9 @@ private slots:
                  QByteArray("a%20b%0Ac:?&=%C3%A9%25%22%3C%3E%09"));
         QCOMPARE(ClipControl::percentEscaped(QStringLiteral("x@y.org/~a_b-c")),
                  QByteArray("x@y.org/~a_b-c"));
+        // In the body, '&' and '#' would cut the mail text short.
+        QCOMPARE(ClipControl::percentEscaped(QStringLiteral("a&b=c#d?e"), true),
+                 QByteArray("a%26b=c%23d?e"));
     }
 };
 
