@@ -207,9 +207,7 @@ void ClipControl::saveClips()
     if (!written)
         std::fprintf(stderr, "[-] can't write the clip file %s\n", qPrintable(clipFilePath()));
 
-    // Until a search narrows the list, the window shows the full list.
-    m_filteredClips = m_clips;
-    m_filteredMade = true;
+    searchAgain();
     emit clipsSaved();
 }
 

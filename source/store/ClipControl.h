@@ -74,6 +74,12 @@ public:
     ClipList &clips() { return m_clips; }
     ClipList &filteredClips();
     void setFilteredClips(const ClipList &list); // the search front's hits
+    // The search of the clip window. Until a full-text index is loaded only
+    // the empty search has hits (the whole list). Every save runs the
+    // current search again.
+    void searchFor(const QString &text);
+    void searchAgain();
+    QString searchText() const { return m_searchText; }
     int count();
     int correctIndexForClipIndex(int position);
     ClipRecord clipAtIndex(int position);
@@ -182,4 +188,5 @@ private:
     QTimer m_t;
     Previewer m_previewer;
     bool m_polling = false;
+    QString m_searchText;
 };

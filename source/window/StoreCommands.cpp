@@ -75,9 +75,7 @@ void StoreCommands::newSearcher() {}
 
 void StoreCommands::searchFor(const QString &text)
 {
-    // No search plug-in is loaded: an empty text shows the whole list, any
-    // other text shows no clip.
-    m_store->setFilteredClips(text.isEmpty() ? m_store->clips() : ClipList());
+    m_store->searchFor(text);
     if (!m_view)
         return;
     const int n = m_store->count();

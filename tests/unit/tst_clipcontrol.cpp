@@ -416,6 +416,20 @@ private slots:
                  QStringLiteral("d"));
     }
 
+    void savesRunTheCurrentSearchAgain()
+    {
+        StoreFixture f;
+        f.store.init();
+        f.captureText("a");
+        f.store.searchFor(QStringLiteral("no index loaded"));
+        QCOMPARE(f.store.count(), 0);
+        f.captureText("b"); // a capture while the search is shown
+        QCOMPARE(f.store.clips().size(), 2);
+        QCOMPARE(f.store.count(), 0);
+        f.store.searchFor(QString());
+        QCOMPARE(f.store.count(), 2);
+    }
+
     void historySurvivesARestart()
     {
         {
