@@ -12,30 +12,6 @@ key_held() { ! key_free "$@"; }
 # hot_keys_registered: both standard keys are taken (by Tessaline).
 hot_keys_registered() { key_held $VK_V $CMD_SHIFT && key_held $VK_V $CMD_SHIFT_OPTION; }
 
-# start_wish_target <file>: a Tk text widget that has the keyboard and writes
-# its content to the file five times a second.
-start_wish_target() {
-    local out=$1
-    cat >"$TEST_WORK/target.tcl" <<TCL
-wm title . PasteTarget
-text .t -width 40 -height 5
-pack .t
-proc dump {} {
-    set f [open "$out.tmp" w]
-    puts -nonewline \$f [.t get 1.0 end-1c]
-    close \$f
-    file rename -force "$out.tmp" "$out"
-    after 200 dump
-}
-after 200 dump
-after 300 {focus -force .t}
-TCL
-    wish "$TEST_WORK/target.tcl" >"$TEST_WORK/wish.log" 2>&1 &
-    WISH_PID=$!
-    wait_for_window PasteTarget >/dev/null || fail "the Tk window did not appear"
-    wait_until 5 test -f "$out" || fail "the Tk window does not report its text"
-}
-
 file_holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 
 # focus_window <title>: gives the keyboard to a window (no window manager).

@@ -8,11 +8,9 @@ setxkbmap us -variant dvorak || fail "setxkbmap could not load Dvorak"
 
 start_tessaline
 wait_until 10 hot_keys_registered || fail "Tessaline did not grab its hot keys"
-wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
+wait_for_splash_end
 
-target="$TEST_WORK/target.txt"
-start_wish_target "$target"
-focus_window PasteTarget
+start_paste_target
 copy_text "dvorak paste"
 wait_until 3 newest_text_is "dvorak paste" || fail "the copy was not captured"
 
@@ -22,18 +20,18 @@ wait_until 5 window_visible Tessaline || fail "the open hot key did not show the
 sleep 0.3
 xdotool key --clearmodifiers Return
 dismiss_alert "Keyboard Layout" # the default button: "Dvorak"
-wait_until 5 file_holds "$target" "dvorak paste" || fail "the Tk widget holds [$(cat "$target")]"
+wait_until 5 target_text_is "dvorak paste" || fail "the Tk widget holds [$(target_text)]"
 [ "$(python3 -c 'import plistlib,sys; print(plistlib.load(open(sys.argv[1],"rb")).get("PureDvorak"))' \
     "$HOME/Library/Preferences/Tessaline.plist")" = True ] || fail "PureDvorak was not stored"
 
 # Asked once: the second paste goes straight through.
 copy_text "second"
 wait_until 3 newest_text_is "second" || fail "the second copy was not captured"
-focus_window PasteTarget
+focus_window "$PASTE_TARGET_TITLE"
 xdotool key --clearmodifiers ctrl+shift+k
 wait_until 5 window_visible Tessaline || fail "the clip window did not show again"
 sleep 0.3
 xdotool key --clearmodifiers Return
-wait_until 5 file_holds "$target" "dvorak pastesecond" || fail "the Tk widget holds [$(cat "$target")]"
+wait_until 5 target_text_is "dvorak pastesecond" || fail "the Tk widget holds [$(target_text)]"
 window_visible "Keyboard Layout" && fail "the layout question came again"
 pass "Dvorak paste"

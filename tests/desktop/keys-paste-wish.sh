@@ -6,11 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/keys-lib.sh"
 
 start_tessaline
 wait_until 10 hot_keys_registered || fail "Tessaline did not grab its hot keys"
-wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
+wait_for_splash_end
 
-target="$TEST_WORK/target.txt"
-start_wish_target "$target"
-focus_window PasteTarget
+start_paste_target
 
 copy_text "pasted by Tessaline"
 wait_until 3 newest_text_is "pasted by Tessaline" || fail "the copy was not captured"
@@ -19,7 +17,7 @@ xdotool key --clearmodifiers ctrl+shift+v
 wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
 sleep 0.3
 xdotool key --clearmodifiers Return
-wait_until 5 file_holds "$target" "pasted by Tessaline" \
-    || fail "the Tk widget holds [$(cat "$target")]"
+wait_until 5 target_text_is "pasted by Tessaline" \
+    || fail "the Tk widget holds [$(target_text)]"
 tessaline_running || fail "Tessaline ended"
 pass "paste into Tk"

@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/keys-lib.sh"
 command -v xterm >/dev/null || fail "xterm is not installed"
 start_tessaline
 wait_until 10 hot_keys_registered || fail "Tessaline did not grab its hot keys"
-wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
+wait_for_splash_end
 
 out="$TEST_WORK/terminal.txt"
 : >"$out"

@@ -17,12 +17,10 @@ expect_eq "held with Ctrl and Alt down" "55 58" "$("$helper" held 0.1 | tr '\n' 
 xdotool keyup ctrl alt
 expect_eq "held with nothing down" "" "$("$helper" held 0.1)"
 
-target="$TEST_WORK/target.txt"
-start_wish_target "$target"
-focus_window PasteTarget
+start_paste_target
 "$helper" type 9
 "$helper" type 11
-wait_until 5 file_holds "$target" "vb" || fail "synthetic keys typed [$(cat "$target")]"
+wait_until 5 target_text_is "vb" || fail "synthetic keys typed [$(target_text)]"
 
 log="$TEST_WORK/listen.log"
 "$helper" listen $VK_V $CMD_SHIFT >"$log" 2>&1 &

@@ -221,6 +221,52 @@ wait_for_window() {
     xdotool search --onlyvisible --name "^$title\$" | head -n 1
 }
 
+# --- the splash, and a Tk text widget to paste into ------------------------
+
+# The splash hides the program 5 s after start-up; a window shown before
+# then would be hidden with it. The splash is mapped a moment after the
+# program is on the bus, so it is first waited for: looking only for its
+# absence could end the wait before it has even come up.
+wait_for_splash_end() {
+    wait_until 5 window_visible "Tessaline Splash" || note "no splash window came up"
+    wait_until 10 window_gone "Tessaline Splash" || fail "the splash window stayed"
+    sleep 0.3
+}
+
+# focused_window_name: the name of the window that has the keyboard.
+focused_window_name() { xdotool getwindowfocus getwindowname 2>/dev/null; }
+
+# start_paste_target: a Tk text widget that has the keyboard, standing in
+# for the application the user types in. Its text is written to
+# $TEST_WORK/target.txt five times a second.
+PASTE_TARGET_TITLE="Paste target"
+start_paste_target() {
+    cat >"$TEST_WORK/target.tcl" <<'TCL'
+wm title . "Paste target"
+wm geometry . 420x160+20+20
+text .t -width 40 -height 6
+pack .t
+focus -force .t
+proc dump {} {
+    set f [open $::env(TARGET_OUT) w]
+    puts -nonewline $f [.t get 1.0 end-1c]
+    close $f
+    after 200 dump
+}
+after 200 dump
+TCL
+    TARGET_OUT="$TEST_WORK/target.txt" wish "$TEST_WORK/target.tcl" >"$TEST_WORK/wish.log" 2>&1 &
+    TARGET_PID=$!
+    local window
+    window=$(wait_for_window "$PASTE_TARGET_TITLE") || fail "the Tk paste target did not come up"
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    wait_until 5 target_has_focus || fail "the paste target did not get the keyboard"
+}
+
+target_has_focus() { [ "$(focused_window_name)" = "$PASTE_TARGET_TITLE" ]; }
+target_text() { cat "$TEST_WORK/target.txt" 2>/dev/null; }
+target_text_is() { [ "$(target_text)" = "$1" ]; }
+
 cleanup_tessaline() {
     if tessaline_running; then
         kill -TERM "$TESSALINE_PID" 2>/dev/null
