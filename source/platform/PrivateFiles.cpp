@@ -56,7 +56,7 @@ bool makeFolder(const QString &path)
 FileCalls FileCalls::system()
 {
     return FileCalls{[](int fd, const void *data, size_t size) { return ::write(fd, data, size); },
-                     [](int fd) { return ::fsync(fd); }};
+                     [](int fd) { return ::fsync(fd); }, [](int fd) { return ::fdatasync(fd); }};
 }
 
 bool DescriptorSink::write(const char *data, qsizetype size)
@@ -132,6 +132,60 @@ WriteResult writeAtomically(const QString &path, const Producer &produce, const 
     // The new file is in place; only its survival of a crash is in question.
     if (const int error = syncFolder(folder, calls))
         return {reason(QStringLiteral("syncing the folder"), error)};
+    return {};
+}
+
+WriteResult appendDurably(const QString &path, const Producer &produce, const FileCalls &calls,
+                          qint64 expectedSize)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return {reason(QStringLiteral("opening the file"), errno)};
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {reason(QStringLiteral("checking the file"), error)};
+    }
+    if (!S_ISREG(before.st_mode)) {
+        ::close(fd);
+        return {QStringLiteral("not a regular file")};
+    }
+    const off_t oldSize = before.st_size;
+    if (expectedSize >= 0 && qint64(oldSize) != expectedSize) {
+        ::close(fd);
+        return {QStringLiteral("the file holds %1 bytes instead of %2").arg(qint64(oldSize)).arg(expectedSize)};
+    }
+
+    // Cuts the file back to what it held; the error names the first failure.
+    auto fail = [&](const QString &why) {
+        if (::ftruncate(fd, oldSize) == 0)
+            calls.fdatasync(fd);
+        ::close(fd);
+        return WriteResult{why};
+    };
+
+    if (::lseek(fd, oldSize, SEEK_SET) != oldSize)
+        return fail(reason(QStringLiteral("seeking to the end"), errno));
+    DescriptorSink sink(fd, calls);
+    const bool produced = produce(sink);
+    if (sink.failed())
+        return fail(sink.error());
+    if (!produced)
+        return fail(QStringLiteral("the content could not be encoded"));
+    while (calls.fdatasync(fd) != 0) {
+        if (errno != EINTR)
+            return fail(reason(QStringLiteral("syncing"), errno));
+    }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0)
+        return fail(reason(QStringLiteral("checking the written file"), errno));
+    if (qint64(after.st_size) != qint64(oldSize) + sink.written())
+        return fail(QStringLiteral("the file holds %1 bytes instead of %2")
+                        .arg(qint64(after.st_size))
+                        .arg(qint64(oldSize) + sink.written()));
+    if (::close(fd) != 0)
+        return {reason(QStringLiteral("closing"), errno)};
     return {};
 }
 

@@ -29,6 +29,7 @@ struct WriteResult {
 struct FileCalls {
     std::function<ssize_t(int fd, const void *data, size_t size)> write;
     std::function<int(int fd)> fsync;
+    std::function<int(int fd)> fdatasync;
     static FileCalls system();
 };
 
@@ -65,6 +66,14 @@ using Producer = std::function<bool(ByteSink &sink)>;
 WriteResult writeAtomically(const QString &path, const Producer &produce,
                             const FileCalls &calls = FileCalls::system());
 WriteResult writeAtomically(const QString &path, const QByteArray &bytes);
+
+// Appends to the end of an existing regular file: the content goes after the
+// file's current end, every write is checked, and fdatasync makes it durable
+// before the answer. On any failure the file is cut back to its old length,
+// so it holds exactly what it held before. With expectedSize >= 0 a file of
+// another length is left alone and the append fails (someone else wrote it).
+WriteResult appendDurably(const QString &path, const Producer &produce,
+                          const FileCalls &calls = FileCalls::system(), qint64 expectedSize = -1);
 
 // The user's home folder (HOME; tests set their own).
 QString homeFolder();

@@ -61,11 +61,11 @@ inline PrivateFiles::FileCalls writingShort(size_t most = 7)
     return calls;
 }
 
-// Every write reaches the file, but fsync reports an I/O error.
+// Every write reaches the file, but fsync and fdatasync report an I/O error.
 inline PrivateFiles::FileCalls failingSync()
 {
     PrivateFiles::FileCalls calls = PrivateFiles::FileCalls::system();
-    calls.fsync = [](int) {
+    calls.fsync = calls.fdatasync = [](int) {
         errno = EIO;
         return -1;
     };

@@ -162,6 +162,49 @@ private slots:
         QVERIFY2(result.error.contains(qt_error_string(ENOENT)), qPrintable(result.error));
     }
 
+    void appendAddsAtTheEnd()
+    {
+        const QByteArray old = pattern(5000, 'o');
+        writeFile(file(), old);
+        const QByteArray more = pattern(70000, 'a');
+        PrivateFiles::WriteResult result = PrivateFiles::appendDurably(
+            file(), [&](ByteSink &sink) { return sink.write(more); }, writingShort(1000), old.size());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(readFile(file()), old + more);
+        // A file that is not the length the caller knows is left alone.
+        result = PrivateFiles::appendDurably(
+            file(), [&](ByteSink &sink) { return sink.write(more); }, PrivateFiles::FileCalls::system(),
+            old.size());
+        QVERIFY(!result.ok());
+        QCOMPARE(readFile(file()), old + more);
+    }
+
+    // A failed append cuts the file back: it holds what it held before.
+    void failedAppendLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<PrivateFiles::FileCalls>("device");
+        QTest::addColumn<QString>("reason");
+        const QString full = qt_error_string(ENOSPC);
+        QTest::newRow("disk full at once") << failingAfter(5000) << full;
+        QTest::newRow("disk full midway") << failingAfter(5000 + 30000) << full;
+        QTest::newRow("I/O error") << failingAfter(5000 + 4096, EIO) << qt_error_string(EIO);
+        QTest::newRow("bytes lost silently") << losingAfter(5000 + 30000) << QStringLiteral("holds 35000 bytes");
+        QTest::newRow("sync fails") << failingSync() << qt_error_string(EIO);
+    }
+    void failedAppendLeavesTheFileAsItWas()
+    {
+        QFETCH(PrivateFiles::FileCalls, device);
+        QFETCH(QString, reason);
+        const QByteArray old = pattern(5000, 'o');
+        writeFile(file(), old);
+        const QByteArray more = pattern(60000, 'a');
+        const PrivateFiles::WriteResult result = PrivateFiles::appendDurably(
+            file(), [&](ByteSink &sink) { return sink.write(more); }, device);
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+        QCOMPARE(readFile(file()), old);
+    }
+
     // Saves handed over while a write is running replace each other: the
     // running write and one more, and the last state is the one on disk.
     void burstOfSavesCoalesces()
