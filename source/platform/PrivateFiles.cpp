@@ -1,5 +1,6 @@
 #include "PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,6 +13,12 @@
 namespace PrivateFiles {
 
 namespace {
+
+// The name of writeAtomically()'s temporary files: hidden, beside the file.
+QString temporaryPrefix(const QFileInfo &info)
+{
+    return QLatin1Char('.') + info.fileName() + QStringLiteral(".new-");
+}
 
 QString reason(const QString &step, int error)
 {
@@ -92,7 +99,7 @@ WriteResult writeAtomically(const QString &path, const Producer &produce, const 
     // Hidden, in the same folder (so the rename cannot cross filesystems),
     // and never the name of another file: mkostemp opens with O_EXCL and
     // mode 0600, so no byte is ever readable by others.
-    QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".new-XXXXXX";
+    QByteArray temporary = folder + '/' + QFile::encodeName(temporaryPrefix(info)) + "XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return {reason(QStringLiteral("creating a temporary file in ") + info.path(), errno)};
@@ -133,6 +140,20 @@ WriteResult writeAtomically(const QString &path, const Producer &produce, const 
     if (const int error = syncFolder(folder, calls))
         return {reason(QStringLiteral("syncing the folder"), error)};
     return {};
+}
+
+int removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    int removed = 0;
+    const QFileInfoList found = QDir(info.path()).entryInfoList(
+        {temporaryPrefix(info) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &temporary : found) {
+        if (temporary.lastModified().toUTC() < before && QFile::remove(temporary.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 WriteResult appendDurably(const QString &path, const Producer &produce, const FileCalls &calls,

@@ -67,6 +67,12 @@ WriteResult writeAtomically(const QString &path, const Producer &produce,
                             const FileCalls &calls = FileCalls::system());
 WriteResult writeAtomically(const QString &path, const QByteArray &bytes);
 
+// Removes the temporary files that writeAtomically() left beside path when
+// the process was killed mid-write (each may be as large as the file).
+// Only files untouched for a minute go: a write in progress changes its
+// file all the time. Answers how many were removed.
+int removeStaleTemporaries(const QString &path);
+
 // Appends to the end of an existing regular file: the content goes after the
 // file's current end, every write is checked, and fdatasync makes it durable
 // before the answer. On any failure the file is cut back to its old length,

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <cstdio>
+
 ClipFileWriter::ClipFileWriter(QObject *parent) : QObject(parent)
 {
     // Started last: run() reads the members set up above.
@@ -86,6 +88,13 @@ PrivateFiles::WriteResult ClipFileWriter::write(const Job &job, const PrivateFil
     const QString folder = QFileInfo(job.path).path();
     if (!PrivateFiles::makeFolder(folder))
         return {QStringLiteral("the folder %1 cannot be made").arg(folder)};
+    // A run that was killed while writing left its temporary file behind.
+    if (job.path != m_cleanedBeside) {
+        m_cleanedBeside = job.path;
+        if (const int removed = PrivateFiles::removeStaleTemporaries(job.path))
+            std::fprintf(stderr, "[-] removed %d unfinished temporary file(s) beside %s\n", removed,
+                         qPrintable(job.path));
+    }
     return PrivateFiles::writeAtomically(
         job.path, [&job](ByteSink &sink) { return Plist::writeBinary(job.snapshot, sink); }, calls);
 }

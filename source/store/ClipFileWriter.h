@@ -65,5 +65,6 @@ private:
     bool m_ending = false;
     int m_writesStarted = 0;
     PrivateFiles::FileCalls m_calls = PrivateFiles::FileCalls::system();
+    QString m_cleanedBeside; // the writer thread's own: stale temporaries removed beside it
     std::thread m_thread;
 };

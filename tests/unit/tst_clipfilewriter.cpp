@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace FileFaults;
@@ -203,6 +204,26 @@ private slots:
         QVERIFY(!result.ok());
         QVERIFY2(result.error.contains(reason), qPrintable(result.error));
         QCOMPARE(readFile(file()), old);
+    }
+
+    // A run killed mid-write leaves its temporary file; the next run's first
+    // save removes it, but never the file of a write still in progress.
+    void killedWritesLeaveNothingBehind()
+    {
+        const QString folder = ClipControl::supportFolderPath();
+        QVERIFY(QDir().mkpath(folder));
+        const QString stale = folder + QStringLiteral(".Clips.plist.new-AbC123");
+        const QString fresh = folder + QStringLiteral(".Clips.plist.new-XyZ789");
+        writeFile(stale, pattern(1000, 's'));
+        writeFile(fresh, pattern(1000, 'f'));
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), hourAgo, 0), 0);
+        StoreFixture f;
+        f.store.init();
+        f.store.waitForSaves();
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fresh));
+        QVERIFY(f.readClipFile().isArray());
     }
 
     // Saves handed over while a write is running replace each other: the
