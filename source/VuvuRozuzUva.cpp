@@ -4,6 +4,7 @@
 #include "ClipMainView.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
+#include "HistoryOwner.h"
 #include "ProgramResources.h"
 #include "SingleInstance.h"
 #include "SplashView.h"
@@ -15,6 +16,18 @@
 #include <QProcess>
 
 #include <cstdio>
+
+namespace {
+// "clipSizeLimitMB", as the clipboard reader reads it: a positive integer,
+// else the default.
+int storedClipSizeLimitMB(Preferences &defaults)
+{
+    const PlistValue stored = defaults.value(QStringLiteral("clipSizeLimitMB"));
+    if (!stored.isInteger() || stored.integer() <= 0 || stored.integer() > 1024 * 1024)
+        return ClipControl::defaultClipSizeLimitMB;
+    return int(stored.integer());
+}
+} // namespace
 
 VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
     : QApplication(argc, argv), m_defaults(QStringLiteral("Tessaline"))
@@ -51,12 +64,19 @@ bool VuvuRozuzUva::start()
     else
         m_focus = std::make_unique<NoFocusTracker>();
 
+    // Before the clip file is read: the folders made private, and whether
+    // this process is the one that records this user's history.
+    m_historyOwner = std::make_shared<HistoryOwner>();
+    const bool recording = m_historyOwner->claim(*m_alerts);
+
     ClipControlServices services;
     services.general = m_pasteboard.get();
     services.alerts = m_alerts.get();
     services.settings = this;
     m_store = std::make_unique<ClipControl>(services);
     ClipControl::setController(m_store.get());
+    m_store->setRecording(recording);
+    m_store->setClipSizeLimitMB(storedClipSizeLimitMB(m_defaults));
     m_store->init();
 
     // The clip window sets itself up with the clips loaded, then becomes the
