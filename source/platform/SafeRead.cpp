@@ -100,6 +100,9 @@ Contents readRegularFile(const QString &path, qint64 maxBytes)
                               .arg(info.st_size)
                               .arg(maxBytes));
 
+    // A mapping would fault (SIGBUS) if the file were cut short while it is
+    // mapped. Our own saves never do that: they replace the file by a rename,
+    // so the mapped file stays whole, and one Tessaline writes a history.
     const qint64 size = info.st_size;
     if (size >= MapThreshold) {
         void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, file.fd, 0);

@@ -109,9 +109,9 @@ void ClipControl::init()
                               .arg(loaded.records - m_clips.size())
                               .arg(loaded.records),
                           false);
+    saveClips(); // writes nothing without recording
     if (!m_recording)
         return; // another Tessaline watches the clipboard and writes the file
-    saveClips();
 
     // The timer starts only now: a poll while the welcome alert's modal loop
     // runs would add clips to a list that is still being loaded. The first
