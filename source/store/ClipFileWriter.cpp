@@ -1,5 +1,6 @@
 #include "ClipFileWriter.h"
 
+#include "FileLock.h"
 #include "PlistCodec.h"
 
 #include <QFileInfo>
@@ -95,6 +96,11 @@ PrivateFiles::WriteResult ClipFileWriter::write(const Job &job, const PrivateFil
             std::fprintf(stderr, "[-] removed %d unfinished temporary file(s) beside %s\n", removed,
                          qPrintable(job.path));
     }
+    // A reader (tessaline-history) holds the shared lock of "<file>.lock"
+    // only while it reads; after a short wait the save goes ahead anyway,
+    // since the rename never shows a reader a half-written file.
+    FileLock saving;
+    saving.lock(job.path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, 200);
     return PrivateFiles::writeAtomically(
         job.path, [&job](ByteSink &sink) { return Plist::writeBinary(job.snapshot, sink); }, calls);
 }
