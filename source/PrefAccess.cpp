@@ -52,6 +52,9 @@ void VuvuRozuzUva::createPreview(bool on)
 #include "PlistCodec.h"
 #include "StatusItem.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString timeDateFormatKey = QStringLiteral("NSTimeDateFormatString");
@@ -311,4 +314,13 @@ QStringList VuvuRozuzUva::pasteWithShiftClasses()
             classes << name.string();
     }
     return classes;
+}
+
+int VuvuRozuzUva::clipSizeLimitMB()
+{
+    constexpr int defaultLimit = 256;
+    const PlistValue stored = m_defaults.value(QStringLiteral("clipSizeLimitMB"));
+    if (!stored.isInteger() || stored.integer() <= 0)
+        return defaultLimit;
+    return int(std::min<qint64>(stored.integer(), std::numeric_limits<int>::max()));
 }

@@ -44,7 +44,9 @@ bool VuvuRozuzUva::start()
         return false;
     connect(m_singleInstance, &SingleInstance::showRequested, this, &VuvuRozuzUva::showTessaline);
 
-    m_pasteboard = std::make_unique<ClipboardPasteboard>();
+    auto pasteboard = std::make_unique<ClipboardPasteboard>();
+    pasteboard->setClipSizeLimitMB(clipSizeLimitMB());
+    m_pasteboard = std::move(pasteboard);
     m_alerts = std::make_unique<DesktopAlerts>();
     if (X11Focus *focus = X11Focus::open())
         m_focus.reset(focus);
