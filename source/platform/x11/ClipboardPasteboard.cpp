@@ -75,12 +75,40 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard *clipboard, QObject *parent)
         const xcb_setup_t *setup = xcb_get_setup(m_qtConnection);
         m_ourIds = {setup->resource_id_base, setup->resource_id_mask};
     }
+    if (!m_qtConnection) {
+        // Without X11 (Qt's offscreen platform of the tests) the clipboard
+        // lives in this process: a change is read at once, without waiting
+        // on anybody.
+        connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard && !m_writing)
+                takeSnapshot(inProcessSnapshot());
+        });
+        return;
+    }
     // The reader calls back on its own thread; the snapshot is taken over
     // here, on this object's thread, from the event loop.
     m_reader = std::make_unique<X11ClipboardReader>(m_ourIds, [this](const ClipboardSnapshot &snapshot) {
         QMetaObject::invokeMethod(
             this, [this, snapshot] { takeSnapshot(snapshot); }, Qt::QueuedConnection);
     });
+}
+
+ClipboardSnapshot ClipboardPasteboard::inProcessSnapshot() const
+{
+    ClipboardSnapshot snapshot;
+    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return snapshot;
+    const auto read = [mime](const QString &target) { return mime->data(target); };
+    for (const X11TypeMapping::TypeSource &source : X11TypeMapping::typesForTargets(mime->formats(), read)) {
+        const std::optional<QByteArray> data =
+            X11TypeMapping::dataForType(source.type, source.target, read(source.target));
+        if (!data || data->isEmpty())
+            continue;
+        snapshot.types << source.type;
+        snapshot.data.insert(source.type, *data);
+    }
+    return snapshot;
 }
 
 ClipboardPasteboard::~ClipboardPasteboard()
@@ -90,6 +118,8 @@ ClipboardPasteboard::~ClipboardPasteboard()
 
 void ClipboardPasteboard::setClipSizeLimitMB(int megabytes)
 {
+    if (!m_reader)
+        return;
     m_reader->setSizeLimit(megabytes > 0 ? qint64(megabytes) * 1024 * 1024
                                          : X11ClipboardReader::DefaultSizeLimit);
 }
@@ -192,7 +222,9 @@ qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
 
     // An empty list still takes the clipboard (with nothing on it) rather
     // than clearing it, so that the last content is not read back.
+    m_writing = true;
     m_clipboard->setMimeData(mime, QClipboard::Clipboard); // Qt owns it from here
+    m_writing = false;
     countChange();
     return m_changeCount;
 }

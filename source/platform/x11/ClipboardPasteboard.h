@@ -27,6 +27,9 @@ struct xcb_connection_t;
 // ownership is never read back as a snapshot: the reader leaves alone every
 // owner window of this program's Qt connection, and a snapshot that was read
 // before our write but arrives after it is dropped.
+//
+// Without X11 (Qt's offscreen platform of the tests) there is no reader: the
+// clipboard lives in this process and a change is read from it at once.
 class ClipboardPasteboard : public Pasteboard
 {
     Q_OBJECT
@@ -49,6 +52,7 @@ public:
 private:
     void takeSnapshot(const ClipboardSnapshot &snapshot);
     bool snapshotIsCurrent(const ClipboardSnapshot &snapshot) const;
+    ClipboardSnapshot inProcessSnapshot() const;
     void countChange();
     bool ownsCurrentContent() const;
 
@@ -64,6 +68,7 @@ private:
     // Since our last write, no snapshot of another program has come: the
     // types and data are ours.
     bool m_showingOwn = false;
+    bool m_writing = false;
 
     // Qt's own X connection, to tell our windows from other programs'.
     xcb_connection_t *m_qtConnection = nullptr;
