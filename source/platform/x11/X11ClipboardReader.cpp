@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -499,7 +500,9 @@ X11ClipboardReader::Session::Fetch X11ClipboardReader::Session::readIncrementall
         return Fetch::Failed;
     }
     QByteArray received;
-    received.reserve(announced);
+    // The announcement is the owner's word only: room for at most 64 MB is
+    // made ahead, the rest as the pieces come.
+    received.reserve(std::min<qint64>(announced, qint64(64) * 1024 * 1024));
     xcb_delete_property(m_connection, m_requestor, request.property);
     xcb_flush(m_connection);
     for (;;) {
