@@ -10,7 +10,6 @@
 #include <memory>
 
 class QThread;
-struct xcb_connection_t;
 
 // Everything one owner of the CLIPBOARD offered at one moment: our type
 // names in the owner's order and the data of each, read completely before
