@@ -47,10 +47,14 @@ void VuvuRozuzUva::createPreview(bool on)
 // boolWithStoredDefault(); the others read an absent key as NO and store
 // nothing.
 
+#include "ClipControl.h"
 #include "ClipMainView.h"
 #include "HotKey.h"
 #include "PlistCodec.h"
 #include "StatusItem.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -311,4 +315,14 @@ QStringList VuvuRozuzUva::pasteWithShiftClasses()
             classes << name.string();
     }
     return classes;
+}
+
+int VuvuRozuzUva::clipSizeLimitMB()
+{
+    // A positive number of megabytes, at most a terabyte; anything else
+    // gives the default.
+    const PlistValue stored = m_defaults.value(QStringLiteral("clipSizeLimitMB"));
+    if (!stored.isInteger() || stored.integer() <= 0 || stored.integer() > 1024 * 1024)
+        return ClipControl::defaultClipSizeLimitMB;
+    return int(stored.integer());
 }

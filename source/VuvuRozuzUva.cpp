@@ -17,17 +17,6 @@
 
 #include <cstdio>
 
-namespace {
-// "clipSizeLimitMB", as the clipboard reader reads it: a positive integer,
-// else the default.
-int storedClipSizeLimitMB(Preferences &defaults)
-{
-    const PlistValue stored = defaults.value(QStringLiteral("clipSizeLimitMB"));
-    if (!stored.isInteger() || stored.integer() <= 0 || stored.integer() > 1024 * 1024)
-        return ClipControl::defaultClipSizeLimitMB;
-    return int(stored.integer());
-}
-} // namespace
 
 VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
     : QApplication(argc, argv), m_defaults(QStringLiteral("Tessaline"))
@@ -57,7 +46,9 @@ bool VuvuRozuzUva::start()
         return false;
     connect(m_singleInstance, &SingleInstance::showRequested, this, &VuvuRozuzUva::showTessaline);
 
-    m_pasteboard = std::make_unique<ClipboardPasteboard>();
+    auto pasteboard = std::make_unique<ClipboardPasteboard>();
+    pasteboard->setClipSizeLimitMB(clipSizeLimitMB());
+    m_pasteboard = std::move(pasteboard);
     m_alerts = std::make_unique<DesktopAlerts>();
     if (X11Focus *focus = X11Focus::open())
         m_focus.reset(focus);
@@ -79,7 +70,7 @@ bool VuvuRozuzUva::start()
     // last change reaches the disk before the process goes.
     connect(this, &QCoreApplication::aboutToQuit, m_store.get(), &ClipControl::finishSaves);
     m_store->setRecording(recording);
-    m_store->setClipSizeLimitMB(storedClipSizeLimitMB(m_defaults));
+    m_store->setClipSizeLimitMB(clipSizeLimitMB());
     m_store->init();
 
     // The clip window sets itself up with the clips loaded, then becomes the

@@ -98,6 +98,9 @@ public:
     void setPureDvorak(bool pure) override;
     QString supportAddress() override;
     QStringList pasteWithShiftClasses() override;
+    // "clipSizeLimitMB": the largest clip read from another program, in MB
+    // (256 when absent or not a positive integer).
+    int clipSizeLimitMB();
     static QColor defaultBgColor();
     static QByteArray archivedColor(const QColor &color);
     static std::optional<QColor> unarchivedColor(const QByteArray &data);

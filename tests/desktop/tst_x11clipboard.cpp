@@ -190,23 +190,6 @@ private slots:
         m_owners.clear();
     }
 
-    // What the counting is built on: Qt's xcb backend announces our own
-    // setMimeData() once, inside the call, and drops the X server's later
-    // notice of our new ownership. Should a Qt update change that, this test
-    // says so before the pasteboard's count goes wrong.
-    void qtAnnouncesOurOwnWriteOnceInsideTheCall()
-    {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        QSignalSpy changed(clipboard, &QClipboard::changed);
-        auto *mime = new QMimeData;
-        mime->setData(u"text/plain"_s, "probe");
-        clipboard->setMimeData(mime, QClipboard::Clipboard);
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.first().first().value<QClipboard::Mode>(), QClipboard::Clipboard);
-        QTest::qWait(500);
-        QCOMPARE(changed.count(), 1);
-    }
-
     void ownWriteCountsExactlyOnce()
     {
         ClipboardPasteboard pasteboard;
@@ -291,6 +274,59 @@ private slots:
         QCOMPARE(pasteboard.dataForType(M::StringType).value(), u"grüße"_s.toUtf8());
     }
 
+    // UTF8_STRING is kept as the owner sent it, also bytes that are not
+    // UTF-8; xterm's HOSTNAME describes the owner and is not stored.
+    void textBytesAreKeptAsSent()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 before = pasteboard.changeCount();
+        const QByteArray bytes("ok \xff\xfe not UTF-8 \xc3", 17);
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"raw.txt"_s, bytes));
+        settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(), QStringList{M::StringType});
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), bytes);
+        QVERIFY(M::isMetaTarget(u"HOSTNAME"_s));
+        QVERIFY(M::isMetaTarget(u"HOST_NAME"_s));
+    }
+
+    // A target that would take the clip past the size limit is skipped,
+    // whether it comes in one piece or with INCR; what fits is kept.
+    void targetPastTheSizeLimitIsSkipped()
+    {
+        ClipboardPasteboard pasteboard;
+        pasteboard.setClipSizeLimitMB(1);
+        qint64 before = pasteboard.changeCount();
+        const QByteArray large = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3 * 1024 * 1024, 'p');
+        xclipOffer(u"image/png"_s, writeFile(u"over.png"_s, large));
+        before = settledCount(pasteboard, before);
+        QVERIFY2(pasteboard.types().isEmpty(), qPrintable(pasteboard.types().join(u", ")));
+
+        const QByteArray fits(900 * 1024, 't');
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"fits.txt"_s, fits));
+        settledCount(pasteboard, before);
+        QCOMPARE(pasteboard.types(), QStringList{M::StringType});
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), fits);
+    }
+
+    // A clipboard read before our own write but handed over after it is
+    // not taken for a change: after our write, the count moves only for
+    // another program's copy.
+    void ownContentIsNeverReadBack()
+    {
+        ClipboardPasteboard pasteboard;
+        qint64 before = pasteboard.changeCount();
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"theirs.txt"_s, "theirs"));
+        before = settledCount(pasteboard, before);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(pasteboard.declareTypes({M::StringType}, nullptr), before + 1);
+            pasteboard.setData("mine " + QByteArray::number(i), M::StringType);
+            before += 1;
+        }
+        QTest::qWait(1500);
+        QCOMPARE(pasteboard.changeCount(), before);
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), QByteArray("mine 4"));
+    }
+
     void pictureAndFileListAndUrl()
     {
         ClipboardPasteboard pasteboard;
@@ -343,6 +379,8 @@ private slots:
         QCOMPARE(pasteboard.dataForType(M::PasswordManagerHint).value(), QByteArray("secret"));
     }
 
+    // The owner is asked once per target for a change, before the count
+    // moves; polls read the snapshot and ask the owner nothing.
     void onePollAsksTheOwnerOncePerTarget()
     {
         ClipboardPasteboard pasteboard;
@@ -350,16 +388,14 @@ private slots:
         QProcess *xclip = xclipOffer(u"UTF8_STRING"_s, writeFile(u"poll.txt"_s, "polled"));
         settledCount(pasteboard, before);
         QTest::qWait(100);
-        const int atStart = requestsServed(xclip);
         for (int poll = 0; poll < 3; ++poll) {
             for (const QString &type : pasteboard.types())
                 QCOMPARE(pasteboard.dataForType(type).value(), QByteArray("polled"));
         }
         QTest::qWait(100);
-        // TARGETS once, the text once.
         // xclip counts the data requests it serves (TARGETS it answers
-        // without counting): the text was asked for once in three polls.
-        QCOMPARE(requestsServed(xclip) - atStart, 1);
+        // without counting): the text was asked for once in all.
+        QCOMPARE(requestsServed(xclip), 1);
     }
 
     void largePictureComesInPieces()

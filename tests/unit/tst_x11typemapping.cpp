@@ -55,6 +55,9 @@ private slots:
         QCOMPARE(typeNames(M::typesForTargets(offered, {})), QStringList{M::StringType});
         QVERIFY(M::isMetaTarget(u"TARGETS"_s));
         QVERIFY(M::isMetaTarget(u"PIXMAP"_s));
+        // ICCCM's spelling and xterm's.
+        QVERIFY(M::isMetaTarget(u"HOST_NAME"_s));
+        QVERIFY(M::isMetaTarget(u"HOSTNAME"_s));
         QCOMPARE(typeNames(M::typesForTargets({u"TARGETS"_s, u"image/png"_s,
                                                u"application/x-qt-image"_s}, {})),
                  QStringList{M::PngType});

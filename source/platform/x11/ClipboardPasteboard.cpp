@@ -3,18 +3,16 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Data read from another owner is kept for the current change count up to
-// this many bytes. A poll reads each type once, so only the small blocks
-// that are read twice (the URL list, which decides the type) need the cache;
-// a 20 MB picture is better not held a second time.
-constexpr qint64 CacheBudget = 4 * 1024 * 1024;
 
 // What we put on the clipboard: the targets of the declared types in the
 // declared order, each with the bytes given so far. QMimeData's own list
@@ -71,35 +69,104 @@ ClipboardPasteboard::ClipboardPasteboard(QObject *parent)
 ClipboardPasteboard::ClipboardPasteboard(QClipboard *clipboard, QObject *parent)
     : Pasteboard(parent), m_clipboard(clipboard)
 {
-    connect(m_clipboard, &QClipboard::changed, this, &ClipboardPasteboard::clipboardChanged);
-}
-
-ClipboardPasteboard::~ClipboardPasteboard() = default;
-
-void ClipboardPasteboard::clipboardChanged(QClipboard::Mode mode)
-{
-    if (mode != QClipboard::Clipboard)
-        return;
-    if (m_writing) {
-        // The announcement of our own setMimeData(), made inside the call.
-        if (m_writeCounted)
-            return;
-        m_writeCounted = true;
-    } else if (ownsCurrentContent()) {
-        // Nothing changed since our own write, which is counted already: a
-        // late notice of that write.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        m_qtConnection = x11->connection();
+    if (m_qtConnection) {
+        const xcb_setup_t *setup = xcb_get_setup(m_qtConnection);
+        m_ourIds = {setup->resource_id_base, setup->resource_id_mask};
+    }
+    if (!m_qtConnection) {
+        // Without X11 (Qt's offscreen platform of the tests) the clipboard
+        // lives in this process: a change is read at once, without waiting
+        // on anybody.
+        connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard && !m_writing)
+                takeSnapshot(inProcessSnapshot());
+        });
         return;
     }
+    // The reader calls back on its own thread; the snapshot is taken over
+    // here, on this object's thread, from the event loop.
+    m_reader = std::make_unique<X11ClipboardReader>(m_ourIds, [this](const ClipboardSnapshot &snapshot) {
+        QMetaObject::invokeMethod(
+            this, [this, snapshot] { takeSnapshot(snapshot); }, Qt::QueuedConnection);
+    });
+}
+
+ClipboardSnapshot ClipboardPasteboard::inProcessSnapshot() const
+{
+    ClipboardSnapshot snapshot;
+    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
+    if (!mime)
+        return snapshot;
+    const auto read = [mime](const QString &target) { return mime->data(target); };
+    for (const X11TypeMapping::TypeSource &source : X11TypeMapping::typesForTargets(mime->formats(), read)) {
+        const std::optional<QByteArray> data =
+            X11TypeMapping::dataForType(source.type, source.target, read(source.target));
+        if (!data || data->isEmpty())
+            continue;
+        snapshot.types << source.type;
+        snapshot.data.insert(source.type, *data);
+    }
+    return snapshot;
+}
+
+ClipboardPasteboard::~ClipboardPasteboard()
+{
+    m_reader.reset(); // no snapshot is handed over from here on
+}
+
+void ClipboardPasteboard::setClipSizeLimitMB(int megabytes)
+{
+    if (!m_reader)
+        return;
+    m_reader->setSizeLimit(megabytes > 0 ? qint64(megabytes) * 1024 * 1024
+                                         : X11ClipboardReader::DefaultSizeLimit);
+}
+
+void ClipboardPasteboard::takeSnapshot(const ClipboardSnapshot &snapshot)
+{
+    if (m_ourIds.owns(snapshot.owner))
+        return;
+    if (m_showingOwn && !snapshotIsCurrent(snapshot))
+        return;
+    m_showingOwn = false;
+    m_snapshot = snapshot;
     countChange();
+}
+
+// After our own write, a snapshot may still arrive that was read from the
+// owner before us. It counts only if its owner holds the clipboard now, as
+// the X server (not Qt, which may not have handled the loss of our
+// ownership yet) says. Otherwise a newer snapshot is on its way.
+bool ClipboardPasteboard::snapshotIsCurrent(const ClipboardSnapshot &snapshot) const
+{
+    if (!m_qtConnection)
+        return !ownsCurrentContent();
+    static xcb_atom_t clipboardAtom = XCB_NONE;
+    if (clipboardAtom == XCB_NONE) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(m_qtConnection, xcb_intern_atom(m_qtConnection, false, 9, "CLIPBOARD"),
+                                  nullptr),
+            &std::free);
+        if (!atom)
+            return false;
+        clipboardAtom = atom->atom;
+    }
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(m_qtConnection, xcb_get_selection_owner(m_qtConnection, clipboardAtom),
+                                      nullptr),
+        &std::free);
+    return owner && owner->owner == snapshot.owner;
 }
 
 void ClipboardPasteboard::countChange()
 {
     ++m_changeCount;
     // Listeners hear of the change from the event loop, never from inside
-    // declareTypes() or Qt's clipboard code: a listener that polls at once
-    // would otherwise read our half-written content (types without data yet)
-    // and take the count of our own write as a change by someone else.
+    // declareTypes(): a listener that polls at once would otherwise read our
+    // half-written content (types without data yet) and take the count of
+    // our own write as a change by someone else.
     if (m_changedPending)
         return;
     m_changedPending = true;
@@ -117,66 +184,22 @@ bool ClipboardPasteboard::ownsCurrentContent() const
     return m_declared && m_clipboard->mimeData(QClipboard::Clipboard) == m_declared.data();
 }
 
-void ClipboardPasteboard::refreshCache() const
-{
-    if (m_cacheCount == m_changeCount)
-        return;
-    m_cacheCount = m_changeCount;
-    m_sources.clear();
-    m_targetBytes.clear();
-    m_cachedBytes = 0;
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        return;
-    // formats() asks the owner for TARGETS once; Qt keeps the answer until
-    // the next change. Qt names the text targets (UTF8_STRING, STRING, TEXT)
-    // "text/plain" and reads them as UTF-8, Latin-1 converted.
-    m_sources = X11TypeMapping::typesForTargets(
-        mime->formats(), [this](const QString &target) { return fetchTarget(target); });
-}
-
-QByteArray ClipboardPasteboard::fetchTarget(const QString &target) const
-{
-    const auto cached = m_targetBytes.constFind(target);
-    if (cached != m_targetBytes.constEnd())
-        return *cached;
-    const QMimeData *mime = m_clipboard->mimeData(QClipboard::Clipboard);
-    if (!mime)
-        return {};
-    // A round trip to the owner; Qt reads large data (INCR) piece by piece.
-    const QByteArray bytes = mime->data(target);
-    if (m_cachedBytes + bytes.size() <= CacheBudget) {
-        m_targetBytes.insert(target, bytes);
-        m_cachedBytes += bytes.size();
-    }
-    return bytes;
-}
-
 QStringList ClipboardPasteboard::types() const
 {
-    if (ownsCurrentContent())
-        return m_declaredTypes;
-    refreshCache();
-    QStringList result;
-    for (const X11TypeMapping::TypeSource &source : std::as_const(m_sources))
-        result << source.type;
-    return result;
+    if (m_showingOwn)
+        return ownsCurrentContent() ? m_declaredTypes : QStringList();
+    return m_snapshot.types;
 }
 
 std::optional<QByteArray> ClipboardPasteboard::dataForType(const QString &type) const
 {
-    if (ownsCurrentContent()) {
-        const auto found = m_declaredData.constFind(type);
-        if (found == m_declaredData.constEnd())
-            return std::nullopt;
-        return *found;
-    }
-    refreshCache();
-    for (const X11TypeMapping::TypeSource &source : std::as_const(m_sources)) {
-        if (source.type == type)
-            return X11TypeMapping::dataForType(type, source.target, fetchTarget(source.target));
-    }
-    return std::nullopt;
+    const QHash<QString, QByteArray> &data = m_showingOwn ? m_declaredData : m_snapshot.data;
+    if (m_showingOwn && !ownsCurrentContent())
+        return std::nullopt;
+    const auto found = data.constFind(type);
+    if (found == data.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
@@ -194,17 +217,15 @@ qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
             mime->announce(target);
     }
     m_declared = mime;
+    m_showingOwn = true;
+    m_snapshot = {};
 
     // An empty list still takes the clipboard (with nothing on it) rather
-    // than clearing it: Qt reports a clear twice, once at once and once more
-    // when the X server's notice of the ownerless selection arrives.
-    const qint64 before = m_changeCount;
+    // than clearing it, so that the last content is not read back.
     m_writing = true;
-    m_writeCounted = false;
     m_clipboard->setMimeData(mime, QClipboard::Clipboard); // Qt owns it from here
     m_writing = false;
-    if (m_changeCount == before)
-        countChange(); // a backend that announces the write later, or never
+    countChange();
     return m_changeCount;
 }
 

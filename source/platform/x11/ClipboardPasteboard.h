@@ -1,28 +1,35 @@
 #pragma once
 
 #include "Pasteboard.h"
+#include "X11ClipboardReader.h"
 #include "X11TypeMapping.h"
 
 #include <QClipboard>
 #include <QHash>
 #include <QPointer>
 
-class QMimeData;
+#include <memory>
 
-// The general pasteboard: the X11 CLIPBOARD selection through QClipboard.
+class QMimeData;
+class X11ClipboardReader;
+struct xcb_connection_t;
+
+// The general pasteboard: the X11 CLIPBOARD selection.
 //
-// changeCount() counts Qt's change notifications for the CLIPBOARD mode.
-// Qt's xcb backend announces our own setMimeData() synchronously, inside the
-// call, and ignores the XFixes notice of our own ownership that follows, so a
-// declareTypes() raises the count by exactly one before it returns. Should a
-// notice of our own write still arrive later (another backend, another Qt),
-// it is recognised because we still own the clipboard with the same data, and
-// it is not counted again.
+// Other programs' content is read by an X11ClipboardReader on a thread of
+// its own; each complete read arrives here as a snapshot, raises
+// changeCount() by one, and from then on types() and dataForType() answer
+// from it, in memory, without asking the owner anything.
 //
-// Reading another program's clipboard is a round trip to that program for
-// every target (Qt waits for the answer, up to a few seconds when the owner is
-// slow), so the types and the data read for one change count are kept until
-// the count moves on.
+// Our own content is put on the clipboard and served through QClipboard on
+// this thread (Qt answers other programs' requests from its event loop). A
+// declareTypes() raises the count by exactly one before it returns, and our
+// ownership is never read back as a snapshot: the reader leaves alone every
+// owner window of this program's Qt connection, and a snapshot that was read
+// before our write but arrives after it is dropped.
+//
+// Without X11 (Qt's offscreen platform of the tests) there is no reader: the
+// clipboard lives in this process and a change is read from it at once.
 class ClipboardPasteboard : public Pasteboard
 {
     Q_OBJECT
@@ -38,28 +45,34 @@ public:
     qint64 declareTypes(const QStringList &types, QObject *owner) override;
     bool setData(const QByteArray &data, const QString &type) override;
 
+    // The largest clip read from another program; a target that would take
+    // a clip past it is skipped. Non-positive values mean the default.
+    void setClipSizeLimitMB(int megabytes);
+
 private:
-    void clipboardChanged(QClipboard::Mode mode);
+    void takeSnapshot(const ClipboardSnapshot &snapshot);
+    bool snapshotIsCurrent(const ClipboardSnapshot &snapshot) const;
+    ClipboardSnapshot inProcessSnapshot() const;
     void countChange();
     bool ownsCurrentContent() const;
-    void refreshCache() const;
-    QByteArray fetchTarget(const QString &target) const;
 
     QClipboard *m_clipboard = nullptr;
     qint64 m_changeCount = 0;
+    bool m_changedPending = false;
 
     // Our own content, as long as Qt keeps it (Qt deletes it when another
     // program takes the clipboard).
     QPointer<QMimeData> m_declared;
     QStringList m_declaredTypes;
     QHash<QString, QByteArray> m_declaredData;
+    // Since our last write, no snapshot of another program has come: the
+    // types and data are ours.
+    bool m_showingOwn = false;
     bool m_writing = false;
-    bool m_writeCounted = false;
-    bool m_changedPending = false;
 
-    // What was read from another owner for one change count.
-    mutable qint64 m_cacheCount = -1;
-    mutable QList<X11TypeMapping::TypeSource> m_sources;
-    mutable QHash<QString, QByteArray> m_targetBytes;
-    mutable qint64 m_cachedBytes = 0;
+    // Qt's own X connection, to tell our windows from other programs'.
+    xcb_connection_t *m_qtConnection = nullptr;
+    X11ClientIds m_ourIds;
+    std::unique_ptr<X11ClipboardReader> m_reader;
+    ClipboardSnapshot m_snapshot;
 };

@@ -115,10 +115,12 @@ QString typeForUriList(const QStringList &entries)
 
 bool isMetaTarget(const QString &target)
 {
+    // ICCCM names the owner's host HOST_NAME; xterm (Xt) offers it as
+    // HOSTNAME. Both describe the owner, not the content.
     static const QSet<QString> meta = {
         u"TARGETS"_s, u"MULTIPLE"_s, u"TIMESTAMP"_s, u"SAVE_TARGETS"_s, u"DELETE"_s,
         u"INCR"_s, u"INSERT_SELECTION"_s, u"INSERT_PROPERTY"_s, u"LENGTH"_s,
-        u"LIST_LENGTH"_s, u"HOST_NAME"_s, u"USER"_s, u"CLIENT_WINDOW"_s, u"PROCESS"_s,
+        u"LIST_LENGTH"_s, u"HOST_NAME"_s, u"HOSTNAME"_s, u"USER"_s, u"CLIENT_WINDOW"_s, u"PROCESS"_s,
         u"TASK"_s, u"OWNER_OS"_s, u"CLASS"_s, u"NAME"_s, u"FILE_NAME"_s, u"ATOM"_s,
         u"ATOM_PAIR"_s, u"INTEGER"_s, u"SPAN"_s, u"CHARACTER_POSITION"_s,
         u"LINE_NUMBER"_s, u"COLUMN_NUMBER"_s, u"IP_ADDRESS"_s, u"DECNET_ADDRESS"_s,
