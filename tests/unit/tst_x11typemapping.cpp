@@ -118,13 +118,15 @@ private slots:
         QTest::addColumn<QStringList>("types");
         QTest::addColumn<QStringList>("sources");
         const QStringList meta = {u"TIMESTAMP"_s, u"TARGETS"_s, u"MULTIPLE"_s, u"SAVE_TARGETS"_s};
-        // What a Qt program offers after QClipboard::setImage().
+        // What a Qt program offers after QClipboard::setImage(), with the
+        // image format plug-ins installed.
         QTest::newRow("Qt setImage")
-            << meta + QStringList{u"application/x-qt-image"_s, u"image/bmp"_s, u"image/cur"_s,
-                                  u"image/ico"_s, u"image/jpeg"_s, u"image/jpg"_s,
-                                  u"image/pbm"_s, u"image/pgm"_s, u"image/png"_s,
-                                  u"image/ppm"_s, u"image/xbm"_s, u"image/xpm"_s,
-                                  u"PIXMAP"_s, u"BITMAP"_s}
+            << QStringList{u"application/x-qt-image"_s, u"image/png"_s, u"image/bmp"_s,
+                           u"image/cur"_s, u"image/icns"_s, u"image/ico"_s, u"image/jpeg"_s,
+                           u"image/jpg"_s, u"image/pbm"_s, u"BITMAP"_s, u"image/pgm"_s,
+                           u"image/ppm"_s, u"PIXMAP"_s, u"image/tif"_s, u"image/tiff"_s,
+                           u"image/wbmp"_s, u"image/webp"_s, u"image/xbm"_s, u"image/xpm"_s}
+                   + meta
             << QStringList{M::PngType} << QStringList{u"image/png"_s};
         // What a GTK program offers after gtk_clipboard_set_image().
         QTest::newRow("GTK set_image")
