@@ -58,8 +58,10 @@ xclip -o -selection clipboard -t image/png >"$TEST_WORK/back.png" \
 cmp -s "$TEST_WORK/kept.png" "$TEST_WORK/back.png" \
     || fail "image/png pasted back differs from the kept PNG ($(stat -c %s "$TEST_WORK/back.png") bytes)"
 
+started=$(now_ms)
 xclip -o -selection clipboard -t image/bmp >"$TEST_WORK/back.bmp" \
     || fail "xclip could not read image/bmp"
+note "image/bmp made and read in $(($(now_ms) - started)) ms"
 # ImageMagick names the BMP header's version: BMP, BMP2 or BMP3.
 bmp=$(identify -format '%m %wx%h' "$TEST_WORK/back.bmp" 2>&1)
 case "$bmp" in
