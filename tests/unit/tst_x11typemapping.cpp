@@ -5,8 +5,10 @@
 #include "PlistCodec.h"
 #include "X11TypeMapping.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
@@ -39,6 +41,30 @@ QStringList plistStrings(const QByteArray &data)
         strings << value.string();
     return strings;
 }
+
+// A small picture with a transparent corner, as PNG.
+QImage smallPicture()
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba(30 * x, 40 * y, 200, 255));
+    }
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+const QStringList imageTypesQtWrites = {u"image/png"_s, u"image/bmp"_s, u"image/jpeg"_s,
+                                        u"image/tiff"_s, u"image/gif"_s};
 
 } // namespace
 
@@ -80,13 +106,120 @@ private slots:
     {
         const QStringList offered = {u"text/html"_s, u"image/png"_s, u"text/plain"_s,
                                      u"application/x-vnd.example"_s, u"text/rtf"_s,
-                                     u"application/rtf"_s, u"image/tiff"_s,
-                                     u"application/pdf"_s, u"application/x-color"_s,
-                                     u"text/x-vcard"_s, u"text/vcard"_s};
+                                     u"application/rtf"_s, u"application/pdf"_s,
+                                     u"application/x-color"_s, u"text/x-vcard"_s,
+                                     u"text/vcard"_s};
         QCOMPARE(typeNames(M::typesForTargets(offered, {})),
                  (QStringList{M::HtmlType, M::PngType, M::StringType,
-                              u"application/x-vnd.example"_s, M::RtfType, M::TiffType,
-                              M::PdfType, M::ColorType, M::VCardType}));
+                              u"application/x-vnd.example"_s, M::RtfType, M::PdfType,
+                              M::ColorType, M::VCardType}));
+    }
+
+    void onePictureOfManyEncodings_data()
+    {
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("sources");
+        const QStringList meta = {u"TIMESTAMP"_s, u"TARGETS"_s, u"MULTIPLE"_s, u"SAVE_TARGETS"_s};
+        // What a Qt program offers after QClipboard::setImage(), with the
+        // image format plug-ins installed.
+        QTest::newRow("Qt setImage")
+            << QStringList{u"application/x-qt-image"_s, u"image/png"_s, u"image/bmp"_s,
+                           u"image/cur"_s, u"image/icns"_s, u"image/ico"_s, u"image/jpeg"_s,
+                           u"image/jpg"_s, u"image/pbm"_s, u"BITMAP"_s, u"image/pgm"_s,
+                           u"image/ppm"_s, u"PIXMAP"_s, u"image/tif"_s, u"image/tiff"_s,
+                           u"image/wbmp"_s, u"image/webp"_s, u"image/xbm"_s, u"image/xpm"_s}
+                   + meta
+            << QStringList{M::PngType} << QStringList{u"image/png"_s};
+        // What a GTK program offers after gtk_clipboard_set_image().
+        QTest::newRow("GTK set_image")
+            << meta + QStringList{u"image/png"_s, u"image/bmp"_s, u"image/x-bmp"_s,
+                                  u"image/x-MS-bmp"_s, u"image/x-icon"_s, u"image/x-ico"_s,
+                                  u"image/x-win-bitmap"_s, u"image/vnd.microsoft.icon"_s,
+                                  u"application/ico"_s, u"image/ico"_s, u"image/icon"_s,
+                                  u"text/ico"_s, u"image/jpeg"_s, u"image/tiff"_s}
+            << QStringList{M::PngType} << QStringList{u"image/png"_s};
+        QTest::newRow("TIFF before BMP")
+            << QStringList{u"image/bmp"_s, u"image/jpeg"_s, u"image/tiff"_s}
+            << QStringList{M::TiffType} << QStringList{u"image/tiff"_s};
+        QTest::newRow("BMP before JPEG, under its own name")
+            << QStringList{u"image/jpeg"_s, u"image/bmp"_s, u"PIXMAP"_s}
+            << QStringList{u"image/bmp"_s} << QStringList{u"image/bmp"_s};
+        QTest::newRow("JPEG alone") << QStringList{u"image/jpeg"_s}
+                                    << QStringList{u"image/jpeg"_s} << QStringList{u"image/jpeg"_s};
+        QTest::newRow("else the owner's first")
+            << QStringList{u"image/x-portable-pixmap"_s, u"image/gif"_s, u"image/jpeg"_s}
+            << QStringList{u"image/x-portable-pixmap"_s} << QStringList{u"image/x-portable-pixmap"_s};
+        QTest::newRow("text next to the picture")
+            << QStringList{u"text/html"_s, u"image/jpeg"_s, u"image/png"_s, u"image/bmp"_s,
+                           u"UTF8_STRING"_s, u"application/x-vnd.example"_s}
+            << QStringList{M::HtmlType, M::PngType, M::StringType, u"application/x-vnd.example"_s}
+            << QStringList{u"text/html"_s, u"image/png"_s, u"UTF8_STRING"_s,
+                           u"application/x-vnd.example"_s};
+        // A drawing is more than its rendering: it cannot be made from it.
+        QTest::newRow("drawing next to its rendering")
+            << QStringList{u"image/x-inkscape-svg"_s, u"image/svg+xml"_s, u"image/png"_s,
+                           u"image/x-emf"_s, u"image/bmp"_s}
+            << QStringList{u"image/x-inkscape-svg"_s, u"image/svg+xml"_s, M::PngType,
+                           u"image/x-emf"_s}
+            << QStringList{u"image/x-inkscape-svg"_s, u"image/svg+xml"_s, u"image/png"_s,
+                           u"image/x-emf"_s};
+        QTest::newRow("server pixmap only") << QStringList{u"TARGETS"_s, u"PIXMAP"_s}
+                                            << QStringList{} << QStringList{};
+    }
+
+    void onePictureOfManyEncodings()
+    {
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, sources);
+        QStringList fetched;
+        const auto result = M::typesForTargets(offered, [&fetched](const QString &target) {
+            fetched << target;
+            return QByteArray();
+        });
+        QCOMPARE(typeNames(result), types);
+        QStringList targets;
+        for (const M::TypeSource &source : result)
+            targets << source.target;
+        QCOMPARE(targets, sources);
+        // Choosing reads nothing: the other encodings are never asked for.
+        QCOMPARE(fetched, QStringList());
+    }
+
+    void derivedEncodingsOfAStoredPicture_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("writable");
+        QTest::addColumn<QStringList>("derived");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("PNG") << M::PngType << imageTypesQtWrites
+                             << QStringList{u"image/bmp"_s, u"image/jpeg"_s, u"image/tiff"_s}
+                             << u"image/png"_s;
+        QTest::newRow("TIFF") << M::TiffType << imageTypesQtWrites
+                              << QStringList{u"image/png"_s, u"image/bmp"_s, u"image/jpeg"_s}
+                              << u"image/tiff"_s;
+        QTest::newRow("BMP, no TIFF writer")
+            << u"image/bmp"_s << QStringList{u"image/png"_s, u"image/bmp"_s, u"image/jpeg"_s}
+            << QStringList{u"image/png"_s, u"image/jpeg"_s} << u"image/bmp"_s;
+        QTest::newRow("JPEG") << u"image/jpeg"_s << imageTypesQtWrites
+                              << QStringList{u"image/png"_s, u"image/bmp"_s, u"image/tiff"_s}
+                              << u"image/jpeg"_s;
+        QTest::newRow("drawing") << u"image/svg+xml"_s << imageTypesQtWrites << QStringList{}
+                                 << QString();
+        QTest::newRow("text") << M::StringType << imageTypesQtWrites << QStringList{} << QString();
+    }
+
+    void derivedEncodingsOfAStoredPicture()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, writable);
+        QFETCH(QStringList, derived);
+        QFETCH(QString, source);
+        QList<M::DerivedTarget> expected;
+        for (const QString &target : derived)
+            expected.append({target, source});
+        QCOMPARE(M::derivedTargetsForType(type, writable), expected);
     }
 
     void typeConstantsHaveThePlatformValues()
@@ -346,6 +479,68 @@ private slots:
         QCOMPARE(pasteboard.types(), (QStringList{M::FilenamesType, M::PasswordManagerHint}));
         QCOMPARE(plistStrings(pasteboard.dataForType(M::FilenamesType).value()),
                  (QStringList{u"/tmp/one"_s, u"/tmp/two"_s}));
+    }
+
+    void pictureIsOfferedInCommonEncodings()
+    {
+        ClipboardPasteboard pasteboard;
+        const QImage picture = smallPicture();
+        const QByteArray png = encoded(picture, "PNG");
+        pasteboard.declareTypes({M::PngType, M::StringType}, nullptr);
+        QVERIFY(pasteboard.setData(png, M::PngType));
+        QVERIFY(pasteboard.setData("a picture", M::StringType));
+        QCOMPARE(pasteboard.types(), (QStringList{M::PngType, M::StringType}));
+
+        const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(offered->formats(),
+                 (QStringList{u"image/png"_s, u"image/bmp"_s, u"image/jpeg"_s, u"image/tiff"_s,
+                              u"text/plain;charset=utf-8"_s, u"UTF8_STRING"_s, u"text/plain"_s,
+                              u"STRING"_s, u"TEXT"_s}));
+        QCOMPARE(offered->data(u"image/png"_s), png);
+
+        const QByteArray bmp = offered->data(u"image/bmp"_s);
+        QVERIFY(bmp.startsWith("BM"));
+        const QImage fromBmp = QImage::fromData(bmp, "BMP");
+        QCOMPARE(fromBmp.size(), picture.size());
+        QCOMPARE(fromBmp.pixel(3, 2), picture.pixel(3, 2));
+        // BMP keeps no alpha: the transparent corner is laid on white.
+        QCOMPARE(fromBmp.pixel(0, 0), qRgb(255, 255, 255));
+
+        const QImage fromTiff = QImage::fromData(offered->data(u"image/tiff"_s), "TIFF");
+        QCOMPARE(fromTiff.convertToFormat(QImage::Format_ARGB32), picture);
+
+        const QImage fromJpeg = QImage::fromData(offered->data(u"image/jpeg"_s), "JPEG");
+        QCOMPARE(fromJpeg.size(), picture.size());
+
+        // What the store reads back is the stored bytes, never a conversion.
+        QCOMPARE(pasteboard.dataForType(M::PngType).value(), png);
+    }
+
+    void storedEncodingsWinOverConversions()
+    {
+        // A clip kept before one picture was stored once: PNG and BMP both.
+        ClipboardPasteboard pasteboard;
+        const QByteArray ownBmp = encoded(smallPicture(), "BMP");
+        pasteboard.declareTypes({M::PngType, u"image/bmp"_s, u"image/cur"_s}, nullptr);
+        pasteboard.setData(encoded(smallPicture(), "PNG"), M::PngType);
+        pasteboard.setData(ownBmp, u"image/bmp"_s);
+        pasteboard.setData("CUR", u"image/cur"_s);
+        const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(offered->formats(), (QStringList{u"image/png"_s, u"image/bmp"_s, u"image/jpeg"_s,
+                                                  u"image/tiff"_s, u"image/cur"_s}));
+        QCOMPARE(offered->data(u"image/bmp"_s), ownBmp);
+        QCOMPARE(offered->data(u"image/cur"_s), QByteArray("CUR"));
+    }
+
+    void unreadablePictureGivesNoConversion()
+    {
+        ClipboardPasteboard pasteboard;
+        pasteboard.declareTypes({M::PngType}, nullptr);
+        pasteboard.setData("not a picture", M::PngType);
+        const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(offered->data(u"image/png"_s), QByteArray("not a picture"));
+        QVERIFY(offered->data(u"image/bmp"_s).isEmpty());
+        QVERIFY(offered->data(u"image/jpeg"_s).isEmpty());
     }
 
     void fileListRoundTrip()

@@ -1,6 +1,7 @@
 #include "ClipboardPasteboard.h"
 
-#include <QColor>
+#include "ClipMimeData.h"
+
 #include <QGuiApplication>
 #include <QMimeData>
 #include <qguiapplication_platform.h>
@@ -11,55 +12,6 @@
 #include <cstring>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// What we put on the clipboard: the targets of the declared types in the
-// declared order, each with the bytes given so far. QMimeData's own list
-// would follow the order of setData() calls instead of the declaration.
-class DeclaredMimeData : public QMimeData
-{
-public:
-    void announce(const QString &target)
-    {
-        if (!m_targets.contains(target))
-            m_targets.append(target);
-    }
-    void setTargetBytes(const QString &target, const QByteArray &bytes)
-    {
-        m_bytes.insert(target, bytes);
-    }
-
-    QStringList formats() const override { return m_targets; }
-    bool hasFormat(const QString &mimeType) const override
-    {
-        return m_targets.contains(mimeType);
-    }
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
-    {
-        const auto found = m_bytes.constFind(mimeType);
-        if (found == m_bytes.constEnd())
-            return {};
-        // Qt's xcb backend does not send application/x-color as stored: it
-        // asks for a QColor and writes its four 16-bit channels itself.
-        if (mimeType == u"application/x-color"_s && type.id() == QMetaType::QColor) {
-            if (found->size() < 8)
-                return {};
-            quint16 channels[4];
-            std::memcpy(channels, found->constData(), sizeof channels);
-            return QColor::fromRgba64(channels[0], channels[1], channels[2], channels[3]);
-        }
-        return *found;
-    }
-
-private:
-    QStringList m_targets;
-    QHash<QString, QByteArray> m_bytes;
-};
-
-} // namespace
 
 ClipboardPasteboard::ClipboardPasteboard(QObject *parent)
     : ClipboardPasteboard(QGuiApplication::clipboard(), parent)
@@ -206,15 +158,14 @@ qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
 {
     // The data is handed over at once by setData(), so the owner is never
     // asked for anything later.
-    auto *mime = new DeclaredMimeData;
+    auto *mime = new ClipMimeData;
     m_declaredTypes.clear();
     m_declaredData.clear();
     for (const QString &type : types) {
         if (m_declaredTypes.contains(type))
             continue;
         m_declaredTypes << type;
-        for (const QString &target : X11TypeMapping::targetsForType(type))
-            mime->announce(target);
+        mime->announceType(type);
     }
     m_declared = mime;
     m_showingOwn = true;
@@ -234,21 +185,6 @@ bool ClipboardPasteboard::setData(const QByteArray &data, const QString &type)
     if (!m_declaredTypes.contains(type) || !ownsCurrentContent())
         return false;
     m_declaredData.insert(type, data);
-    auto *mime = static_cast<DeclaredMimeData *>(m_declared.data());
-    // A target shared by two declared types (text/uri-list of a file list
-    // and of a URL) carries the data of the first of them.
-    for (const X11TypeMapping::TargetData &target : X11TypeMapping::targetDataForType(type, data)) {
-        bool claimedEarlier = false;
-        for (const QString &earlier : std::as_const(m_declaredTypes)) {
-            if (earlier == type)
-                break;
-            if (X11TypeMapping::targetsForType(earlier).contains(target.target)) {
-                claimedEarlier = true;
-                break;
-            }
-        }
-        if (!claimedEarlier)
-            mime->setTargetBytes(target.target, target.bytes);
-    }
+    static_cast<ClipMimeData *>(m_declared.data())->setTypeData(type, data);
     return true;
 }

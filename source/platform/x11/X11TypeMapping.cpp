@@ -21,6 +21,10 @@ const QString UriListTarget = u"text/uri-list"_s;
 const QString GnomeFilesTarget = u"x-special/gnome-copied-files"_s;
 const QString NetscapeUrlTarget = u"_NETSCAPE_URL"_s;
 const QString MozUrlTarget = u"text/x-moz-url"_s;
+const QString PngTarget = u"image/png"_s;
+const QString TiffTarget = u"image/tiff"_s;
+const QString BmpTarget = u"image/bmp"_s;
+const QString JpegTarget = u"image/jpeg"_s;
 
 // "text/plain;charset=UTF-8", "text/plain; charset=utf-8": browsers and
 // toolkits do not agree on the spelling.
@@ -111,7 +115,53 @@ QString typeForUriList(const QStringList &entries)
     return FilenamesType;
 }
 
+// Drawings that an editor copies next to a rendering of them: their data is
+// not the rendered pixels and cannot be made from them.
+bool isVectorDrawing(const QString &imageTarget)
+{
+    const QString subtype = imageTarget.mid(imageTarget.indexOf(u'/') + 1).toLower();
+    return subtype.contains(u"svg"_s) || subtype.endsWith(u"emf"_s)
+        || subtype.endsWith(u"wmf"_s) || subtype.endsWith(u"eps"_s);
+}
+
+bool isRasterImage(const QString &target)
+{
+    return target.startsWith(u"image/"_s, Qt::CaseInsensitive) && !isVectorDrawing(target);
+}
+
+// The target that holds a stored picture when the clip is put back.
+QString pictureSourceTarget(const QString &type)
+{
+    if (type == PngType)
+        return PngTarget;
+    if (type == TiffType)
+        return TiffTarget;
+    return isRasterImage(type) ? type : QString();
+}
+
 } // namespace
+
+bool isPictureEncoding(const QString &target)
+{
+    // GTK offers ICO under these two names besides its image/* ones.
+    static const QSet<QString> others = {u"application/ico"_s, u"text/ico"_s,
+                                         u"application/x-qt-image"_s, u"PIXMAP"_s, u"BITMAP"_s};
+    return isRasterImage(target) || others.contains(target);
+}
+
+QString pictureTarget(const QStringList &targets)
+{
+    // PNG and TIFF are lossless and keep transparency; BMP is lossless.
+    for (const QString &preferred : {PngTarget, TiffTarget, BmpTarget}) {
+        if (targets.contains(preferred))
+            return preferred;
+    }
+    for (const QString &target : targets) {
+        if (isRasterImage(target))
+            return target;
+    }
+    return {};
+}
 
 bool isMetaTarget(const QString &target)
 {
@@ -154,10 +204,17 @@ QList<TypeSource> typesForTargets(const QStringList &targets, const TargetFetche
     for (const QString &target : targets)
         offersText = offersText || isTextAlias(target);
 
+    // Every encoding of a picture is a fresh conversion by the owner (seconds
+    // for a large picture) and a copy of the same pixels in the clip file:
+    // only one is read.
+    const QString picture = pictureTarget(targets);
+
     QList<TypeSource> result;
     QSet<QString> taken;
     for (const QString &target : targets) {
         if (isMetaTarget(target))
+            continue;
+        if (!picture.isEmpty() && target != picture && isPictureEncoding(target))
             continue;
         QString type;
         if (isTextAlias(target)) {
@@ -173,9 +230,9 @@ QList<TypeSource> typesForTargets(const QStringList &targets, const TargetFetche
             type = RtfType;
         } else if (target == u"text/html"_s) {
             type = HtmlType;
-        } else if (target == u"image/png"_s) {
+        } else if (target == PngTarget) {
             type = PngType;
-        } else if (target == u"image/tiff"_s) {
+        } else if (target == TiffTarget) {
             type = TiffType;
         } else if (target == u"application/pdf"_s) {
             type = PdfType;
@@ -258,9 +315,9 @@ QStringList targetsForType(const QString &type)
     if (type == HtmlType)
         return {u"text/html"_s};
     if (type == PngType)
-        return {u"image/png"_s};
+        return {PngTarget};
     if (type == TiffType)
-        return {u"image/tiff"_s};
+        return {TiffTarget};
     if (type == PdfType)
         return {u"application/pdf"_s};
     if (type == FilenamesType)
@@ -274,6 +331,19 @@ QStringList targetsForType(const QString &type)
     if (isMetaTarget(type))
         return {};
     return {type};
+}
+
+QList<DerivedTarget> derivedTargetsForType(const QString &type, const QStringList &writable)
+{
+    const QString source = pictureSourceTarget(type);
+    if (source.isEmpty())
+        return {};
+    QList<DerivedTarget> result;
+    for (const QString &target : {PngTarget, BmpTarget, JpegTarget, TiffTarget}) {
+        if (target != source && writable.contains(target))
+            result.append({target, source});
+    }
+    return result;
 }
 
 QList<TargetData> targetDataForType(const QString &type, const QByteArray &data)

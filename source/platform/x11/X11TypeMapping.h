@@ -50,10 +50,26 @@ using TargetFetcher = std::function<QByteArray(const QString &target)>;
 
 // Our types for the offered targets, in the offering order: the first
 // offered alias of a type decides its place and is its data source; later
-// aliases are not stored again; meta targets are dropped; any other target
-// is kept under its own name. `fetch` is called only for URL lists, whose
-// content decides between a file list and a URL.
+// aliases are not stored again; meta targets are dropped; of the encodings
+// of one picture only pictureTarget() is kept; any other target is kept
+// under its own name. `fetch` is called only for URL lists, whose content
+// decides between a file list and a URL.
 QList<TypeSource> typesForTargets(const QStringList &targets, const TargetFetcher &fetch);
+
+// Raster picture encodings: image/* targets other than vector drawings
+// (SVG, EMF, WMF, EPS, which hold more than pixels), GTK's spellings of
+// ICO outside image/*, and Qt's application/x-qt-image, PIXMAP and BITMAP.
+// An owner that copies a picture offers many of these, each converted from
+// the same pixels at the moment it is asked for.
+bool isPictureEncoding(const QString &target);
+
+// The one encoding of an offered picture that is read and stored: image/png
+// (stored as PngType), else image/tiff (TiffType), else image/bmp, else the
+// first other image/* target in the owner's order, each of these last
+// stored under its own name. The others are never read: they are the same
+// picture again, and are made from the stored one when the clip is put back
+// (derivedTargetsForType). Empty when no image/* target is offered.
+QString pictureTarget(const QStringList &targets);
 
 // The data stored under `type`, made from the bytes of `target`: Latin-1
 // text becomes UTF-8, URL lists become property-list arrays. No value when
@@ -65,6 +81,21 @@ std::optional<QByteArray> dataForType(const QString &type, const QString &target
 // in the order they are announced. A type without an X11 counterpart is
 // offered under its own name; meta target names give nothing.
 QStringList targetsForType(const QString &type);
+
+// A target offered for a stored picture whose bytes are not stored but
+// converted from the target that holds the picture, when a reader asks.
+struct DerivedTarget {
+    QString target;
+    QString source;
+    bool operator==(const DerivedTarget &) const = default;
+};
+
+// The common encodings that a stored picture is offered in as well
+// (image/png, image/bmp, image/jpeg, image/tiff, in this order), of those
+// that `writable` holds (the MIME types that QImageWriter can write), less
+// the target that holds the stored picture itself. Empty for a type that is
+// not a raster picture.
+QList<DerivedTarget> derivedTargetsForType(const QString &type, const QStringList &writable);
 
 // The bytes of each target of targetsForType(type), made from our data.
 struct TargetData {
