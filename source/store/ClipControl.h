@@ -189,4 +189,6 @@ private:
     Previewer m_previewer;
     bool m_polling = false;
     QString m_searchText;
+    // The computed button titles (PreviewStuff.cpp), made on first use.
+    std::shared_ptr<class ClipTitleCache> m_titleCache;
 };
