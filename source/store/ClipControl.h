@@ -238,4 +238,6 @@ private:
     bool m_recording = true;
     bool m_fileWritable = true;
     int m_clipSizeLimitMB = defaultClipSizeLimitMB;
+    // The computed button titles (PreviewStuff.cpp), made on first use.
+    std::shared_ptr<class ClipTitleCache> m_titleCache;
 };

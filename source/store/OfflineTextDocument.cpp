@@ -1,5 +1,7 @@
 #include "OfflineTextDocument.h"
 
+#include "HtmlDepthLimit.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -43,7 +45,7 @@ QVariant OfflineTextDocument::loadResource(int type, const QUrl &name)
 
 void OfflineTextDocument::setOfflineHtml(const QString &html)
 {
-    setHtml(html);
+    setHtml(HtmlDepthLimit::cut(html));
     cleanFrames(rootFrame());
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat blockFormat = block.blockFormat();

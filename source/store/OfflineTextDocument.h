@@ -12,8 +12,9 @@ class OfflineTextDocument : public QTextDocument
 public:
     using QTextDocument::QTextDocument;
 
-    // setHtml(), then every picture that is not a data: URL loses its
-    // source. Blocking loadResource() alone is not enough: when a document
+    // setHtml() of the html cut before any element nested deeper than Qt's
+    // reader can take in reasonable time (HtmlDepthLimit), then every
+    // picture that is not a data: URL loses its source. Blocking loadResource() alone is not enough: when a document
     // answers no picture, Qt's image handler loads the name as a file path
     // by itself, at every paint.
     void setOfflineHtml(const QString &html);

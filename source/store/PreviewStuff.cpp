@@ -3,10 +3,12 @@
 // custom title, the Interface Builder decoder and the drag image.
 #include "ClipControl.h"
 
+#include "ClipTitleCache.h"
 #include "OfflineTextDocument.h"
 #include "PlistCodec.h"
 #include "ProgramResources.h"
 #include "RtfReader.h"
+#include "TextPrefix.h"
 #include "Trellion.h"
 #include "TypeCatalogue.h"
 
@@ -56,6 +58,33 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes)
     if (decoder.hasError())
         return std::nullopt;
     return text;
+}
+
+// The plain text of a clip (ClipControl::stringForDict) cut to at most limit
+// characters, read from no more of the data than that needs.
+std::optional<QString> plainTextPrefix(const ClipRecord &dict, int limit)
+{
+    const qsizetype wanted = qMax(0, limit);
+    const QStringList types = typesOf(dict);
+    if (types.contains(NSStringPboardType)) {
+        if (const std::optional<QByteArray> data = ClipControl::dataForDict(dict, NSStringPboardType)) {
+            // Whether the string is UTF-8 is judged on the prefix read.
+            std::optional<QString> text = decodeUtf8(TextPrefix::utf8(*data, TextPrefix::utf8BytesFor(wanted)));
+            if (text && !text->isEmpty())
+                return text->left(wanted);
+        }
+    }
+    if (types.contains(NSRTFPboardType)) {
+        const std::optional<QByteArray> data = ClipControl::dataForDict(dict, NSRTFPboardType);
+        if (!data)
+            return std::nullopt;
+        std::optional<QString> text =
+            RtfReader::readPlainText(data->first(qMin(data->size(), TextPrefix::rtfBytes)), qMax<qsizetype>(wanted, 1));
+        if (text)
+            return text->left(wanted);
+        return text;
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<QTextDocument> newDocument()
@@ -214,10 +243,8 @@ std::optional<QString> ClipControl::stringForDict(const ClipRecord &dict)
 
 QString ClipControl::stringForDict(const ClipRecord &dict, int length)
 {
-    if (std::optional<QString> text = stringForDict(dict)) {
-        const int limit = qMax(0, length);
-        return text->size() > limit ? text->left(limit) : *text;
-    }
+    if (std::optional<QString> text = plainTextPrefix(dict, length))
+        return *text;
     const QStringList types = typesOf(dict);
     const QList<TypeCatalogueRow> &rows = TypeCatalogue::rows();
     for (int row = TypeCatalogue::firstDescribingRow; row <= TypeCatalogue::lastDescribingRow; ++row) {
@@ -242,23 +269,29 @@ QString ClipControl::stringForDict(const ClipRecord &dict, int length)
 std::unique_ptr<QTextDocument> ClipControl::getPreviewStringForDict(const ClipRecord &dict)
 {
     // The styled text prefers rich text, then HTML, then the plain string;
-    // the plain text of stringForDict() prefers the string.
+    // the plain text of stringForDict() prefers the string. Each source is
+    // read only as far as 500 characters after the leading blanks need (rich
+    // text: at most TextPrefix's bytes), so a huge clip costs no more than a
+    // small one.
     const QStringList types = typesOf(dict);
     std::unique_ptr<QTextDocument> source;
     if (types.contains(NSRTFPboardType)) {
         if (const std::optional<QByteArray> data = dataForDict(dict, NSRTFPboardType)) {
             auto document = newDocument();
             QTextCursor cursor(document.get());
-            if (RtfReader::read(*data, cursor))
+            if (RtfReader::read(data->first(qMin(data->size(), TextPrefix::rtfBytes)), cursor, previewLimit))
                 source = std::move(document);
         }
     } else if (types.contains(NSHTMLPboardType)) {
         const std::optional<QByteArray> data = dataForDict(dict, NSHTMLPboardType);
         if (data && !data->isEmpty()) {
-            // The page's own charset declaration decides; UTF-8 otherwise.
-            const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForHtml(*data);
+            // The page's own charset declaration decides; UTF-8 otherwise. A
+            // character cut in two at the end of the prefix is left out by
+            // the decoder, which keeps it as state.
+            const QByteArray prefix = data->first(qMin(data->size(), TextPrefix::htmlBytes));
+            const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForHtml(prefix);
             QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-            const QString html = decoder.decode(*data);
+            const QString html = decoder.decode(prefix);
             auto document = std::make_unique<OfflineTextDocument>();
             document->setUndoRedoEnabled(false);
             document->setOfflineHtml(html);
@@ -266,7 +299,11 @@ std::unique_ptr<QTextDocument> ClipControl::getPreviewStringForDict(const ClipRe
         }
     } else if (types.contains(NSStringPboardType)) {
         if (const std::optional<QByteArray> data = dataForDict(dict, NSStringPboardType)) {
-            if (const std::optional<QString> text = decodeUtf8(*data))
+            // The leading blanks go anyway; of the rest twice the limit is
+            // read, as a document turns "\r\n" into one line break.
+            const QByteArray prefix = TextPrefix::utf8(*data, TextPrefix::utf8BytesFor(2 * previewLimit),
+                                                       TextPrefix::leadingBlanks(*data));
+            if (const std::optional<QString> text = decodeUtf8(prefix))
                 source = plainDocument(*text);
         }
     }
@@ -341,10 +378,18 @@ std::optional<QString> ClipControl::stringForIndex(int position)
     const PlistValue title = plistLookup(dict, ZediDirezEvirereZeradeZuzaDeru);
     if (title.isString())
         return title.string();
+    // Every paint of a clip button asks again: the computed title is kept
+    // with the record until its types or data change.
+    if (!m_titleCache)
+        m_titleCache = std::make_shared<ClipTitleCache>();
+    if (std::optional<QString> kept = m_titleCache->find(dict))
+        return kept;
     const std::unique_ptr<QTextDocument> text = previewStringAtIndex(position, true);
     if (!text)
         return std::nullopt;
-    return charactersOf(*text);
+    QString computed = charactersOf(*text);
+    m_titleCache->insert(dict, computed);
+    return computed;
 }
 
 void ClipControl::setPreviewString(const QString &title, int forIndex)

@@ -257,8 +257,9 @@ private:
 class Parser
 {
 public:
-    Parser(const QByteArray &bytes, Sink &sink)
-        : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_sink(sink)
+    Parser(const QByteArray &bytes, Sink &sink, qsizetype maxCharacters = -1)
+        : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()), m_sink(sink),
+          m_budget(maxCharacters)
     {
         m_groups.reserve(32);
     }
@@ -286,10 +287,19 @@ private:
     bool consumeSkip();
     void commitFont();
     void commitColor();
+    void count(QStringView text);
+    void flushIfFull();
 
     const char *m_p;
     const char *m_end;
     Sink &m_sink;
+
+    // Reading stops once the text holds m_budget characters after its
+    // leading blanks (negative: no limit).
+    qsizetype m_budget;
+    qsizetype m_counted = 0;
+    bool m_textStarted = false;
+    bool m_full = false;
 
     std::vector<Group> m_groups;
     int m_excessDepth = 0;     // groups opened beyond maxGroupDepth
@@ -368,7 +378,7 @@ void Parser::run()
 {
     // The caller has checked for "{\rtf"; everything until the outermost
     // group closes is the document, anything after it is ignored.
-    while (m_p < m_end) {
+    while (m_p < m_end && !m_full) {
         const char c = *m_p++;
         switch (c) {
         case '{':
@@ -551,8 +561,33 @@ void Parser::flushRun()
 {
     if (m_run.isEmpty())
         return;
+    count(m_run);
     m_sink.text(m_run, m_runProps);
     m_run.clear();
+}
+
+void Parser::count(QStringView text)
+{
+    if (m_budget < 0)
+        return;
+    for (const QChar c : text) {
+        // Blanks as the preview text skips them: the control characters,
+        // the space and the line and paragraph marks.
+        if (!m_textStarted && (c.unicode() <= 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator))
+            continue;
+        m_textStarted = true;
+        ++m_counted;
+    }
+    if (m_counted >= m_budget)
+        m_full = true;
+}
+
+void Parser::flushIfFull()
+{
+    // A long run of text in one look is handed over as soon as it alone
+    // could fill the budget.
+    if (m_budget >= 0 && m_run.size() >= m_budget)
+        flushRun();
 }
 
 void Parser::appendChar(char16_t unit)
@@ -575,6 +610,7 @@ void Parser::appendChar(char16_t unit)
         m_runProps = props;
     }
     m_run += QChar(unit);
+    flushIfFull();
 }
 
 bool Parser::dropsText()
@@ -600,6 +636,7 @@ void Parser::appendAscii(const char *text, qsizetype length)
         m_runProps = props;
     }
     m_run += QLatin1StringView(text, length);
+    flushIfFull();
 }
 
 void Parser::endParagraph()
@@ -607,6 +644,7 @@ void Parser::endParagraph()
     flushBytes();
     flushRun();
     m_sink.paragraph(group().align);
+    count(u"\n");
 }
 
 void Parser::textByte(unsigned char byte)
@@ -917,6 +955,11 @@ bool RtfReader::looksLikeRtf(const QByteArray &rtf)
 
 bool RtfReader::read(const QByteArray &rtf, QTextCursor &cursor)
 {
+    return read(rtf, cursor, -1);
+}
+
+bool RtfReader::read(const QByteArray &rtf, QTextCursor &cursor, qsizetype maxCharacters)
+{
     if (!looksLikeRtf(rtf) || cursor.isNull())
         return false;
     cursor.beginEditBlock();
@@ -924,11 +967,11 @@ bool RtfReader::read(const QByteArray &rtf, QTextCursor &cursor)
         // The sink refers to the parser for fonts and colours; both live in
         // this block.
         struct Holder {
-            Holder(const QByteArray &bytes, QTextCursor &cursor)
-                : sink(cursor, parser), parser(bytes, sink) {}
+            Holder(const QByteArray &bytes, QTextCursor &cursor, qsizetype maxCharacters)
+                : sink(cursor, parser), parser(bytes, sink, maxCharacters) {}
             DocumentSink sink;
             Parser parser;
-        } holder(rtf, cursor);
+        } holder(rtf, cursor, maxCharacters);
         holder.parser.run();
     }
     cursor.endEditBlock();
@@ -948,10 +991,15 @@ std::unique_ptr<QTextDocument> RtfReader::readDocument(const QByteArray &rtf)
 
 std::optional<QString> RtfReader::readPlainText(const QByteArray &rtf)
 {
+    return readPlainText(rtf, -1);
+}
+
+std::optional<QString> RtfReader::readPlainText(const QByteArray &rtf, qsizetype maxCharacters)
+{
     if (!looksLikeRtf(rtf))
         return std::nullopt;
     PlainSink sink;
-    Parser parser(rtf, sink);
+    Parser parser(rtf, sink, maxCharacters);
     parser.run();
     // The plain form has one kind of line end.
     sink.result.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));

@@ -38,4 +38,13 @@ public:
     // The characters alone, without building a document: paragraphs and line
     // breaks end in '\n', tabs are '\t'. Nothing when the bytes are not RTF.
     static std::optional<QString> readPlainText(const QByteArray &rtf);
+
+    // The same, for a preview that shows only the start of the text: reading
+    // stops once the text holds maxCharacters characters after its leading
+    // blanks (white space, control characters, line and paragraph marks).
+    // The text may run a little past that; a negative limit reads all.
+    // A cut-off RTF (groups left open, a control word cut short) reads as
+    // far as it goes.
+    static bool read(const QByteArray &rtf, QTextCursor &cursor, qsizetype maxCharacters);
+    static std::optional<QString> readPlainText(const QByteArray &rtf, qsizetype maxCharacters);
 };

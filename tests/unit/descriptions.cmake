@@ -12,6 +12,11 @@ tessaline_unit_test(tst_descriptions
     SOURCES unit/tst_descriptions.cpp unit/StoreFixture.h
     LIBS tessaline_store tessaline_platform_memory Qt6::Gui)
 
+# Huge and pathological clips: bounded descriptions and kept titles.
+tessaline_unit_test(tst_bounded
+    SOURCES unit/tst_bounded.cpp unit/StoreFixture.h
+    LIBS tessaline_store tessaline_platform_memory Qt6::Gui)
+
 tessaline_unit_test(tst_history
     SOURCES unit/tst_history.cpp
     LIBS tessaline_history tessaline_store)
