@@ -21,7 +21,8 @@ public:
     void setValue(const QString &key, const PlistValue &value);
     void remove(const QString &key);
 
-    // Writes the domain to disk now; answers success.
+    // Writes what a failed write of a setter left unwritten; answers
+    // whether the domain on disk is up to date.
     bool synchronize();
 
 private:
@@ -30,4 +31,5 @@ private:
     QString m_domain;
     mutable PlistDictRef m_values;
     mutable qint64 m_loadedStamp = -1;
+    bool m_unsaved = false; // a change whose write failed
 };
