@@ -4,6 +4,7 @@
 #include "ClipMainView.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
+#include "PrimarySelection.h"
 #include "ProgramResources.h"
 #include "SingleInstance.h"
 #include "SplashView.h"

@@ -175,6 +175,10 @@ signals:
 private:
     bool loadClipFile();
     void pasteRun(int step);
+    // Posts the keystroke that pastes in the program receiving it; answers
+    // whether it was posted.
+    bool postPasteKeystroke();
+    struct PasteKeystroke pasteKeystrokeForTarget();
     void capture();
     bool filteredIndexIsShown(int index);
 

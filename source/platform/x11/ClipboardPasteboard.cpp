@@ -5,6 +5,7 @@
 #include <QMimeData>
 
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,9 @@ public:
         m_bytes.insert(target, bytes);
     }
 
+    // Told about every request served for one of our targets.
+    std::function<void(const QString &target)> onServed;
+
     QStringList formats() const override { return m_targets; }
     bool hasFormat(const QString &mimeType) const override
     {
@@ -44,6 +48,8 @@ protected:
         const auto found = m_bytes.constFind(mimeType);
         if (found == m_bytes.constEnd())
             return {};
+        if (onServed)
+            onServed(mimeType);
         // Qt's xcb backend does not send application/x-color as stored: it
         // asks for a QColor and writes its four 16-bit channels itself.
         if (mimeType == u"application/x-color"_s && type.id() == QMetaType::QColor) {
@@ -194,6 +200,12 @@ qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
             mime->announce(target);
     }
     m_declared = mime;
+    // Qt asks our data when it serves another program's request (and when a
+    // widget of ours pastes); the reads of this class take m_declaredData.
+    mime->onServed = [self = QPointer<ClipboardPasteboard>(this)](const QString &target) {
+        if (self)
+            self->announceServed(target);
+    };
 
     // An empty list still takes the clipboard (with nothing on it) rather
     // than clearing it: Qt reports a clear twice, once at once and once more
@@ -230,4 +242,14 @@ bool ClipboardPasteboard::setData(const QByteArray &data, const QString &type)
             mime->setTargetBytes(target.target, target.bytes);
     }
     return true;
+}
+
+void ClipboardPasteboard::announceServed(const QString &target)
+{
+    for (const QString &type : std::as_const(m_declaredTypes)) {
+        if (X11TypeMapping::targetsForType(type).contains(target)) {
+            emit dataServed(type);
+            return;
+        }
+    }
 }

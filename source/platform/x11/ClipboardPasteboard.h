@@ -41,6 +41,7 @@ public:
 private:
     void clipboardChanged(QClipboard::Mode mode);
     void countChange();
+    void announceServed(const QString &target);
     bool ownsCurrentContent() const;
     void refreshCache() const;
     QByteArray fetchTarget(const QString &target) const;
