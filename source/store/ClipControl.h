@@ -138,7 +138,8 @@ public:
 
     // --- paste engine (PasteEngine.cpp)
     // Pasting a clip into the application in front (hide, put the clip on
-    // the clipboard, type Ctrl + the key that gives "v"), clip shortcuts,
+    // the clipboard, type Ctrl + the key that gives "v", or the program's
+    // own paste keystroke from "pasteKeys"), clip shortcuts,
     // the entries of the status menu and the unknown-data report. The
     // keyboard, focus and settings come from setPasteServices().
     void setPasteServices(const struct PasteServices &services);

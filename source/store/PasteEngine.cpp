@@ -1,6 +1,7 @@
 // The paste engine of the clip store: hide, put the clip on the clipboard,
-// and type Ctrl + the key that gives "v" in the user's layout, so the clip
-// lands in the application the user was working in. Also the clip shortcuts
+// and type Ctrl + the key that gives "v" in the user's layout (or the paste
+// keystroke that the "pasteKeys" table gives the program, for terminals), so
+// the clip lands in the application the user was working in. Also the clip shortcuts
 // (sticky clips bound to a digit), the clip items of the status menu and the
 // unknown-data report.
 
