@@ -33,6 +33,8 @@ class BenchSettings : public StoreSettings
 public:
     bool checkForDuplicates() override { return false; }
     bool createPreview() override { return false; }
+    QString openHotKeyText() override { return QStringLiteral("Ctrl+Shift+V"); }
+    QString quitHotKeyText() override { return QStringLiteral("Ctrl+Alt+Shift+V"); }
 };
 
 QByteArray hugeText()

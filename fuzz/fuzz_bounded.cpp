@@ -25,6 +25,8 @@ class NoSettings : public StoreSettings
 public:
     bool checkForDuplicates() override { return false; }
     bool createPreview() override { return false; }
+    QString openHotKeyText() override { return QStringLiteral("Ctrl+Shift+V"); }
+    QString quitHotKeyText() override { return QStringLiteral("Ctrl+Alt+Shift+V"); }
 };
 
 struct Store {

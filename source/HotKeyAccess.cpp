@@ -5,6 +5,7 @@
 
 #include "ClipControl.h"
 #include "ClipMainView.h"
+#include "ClipboardPrimarySelection.h"
 #include "FocusTracker.h"
 #include "HotKey.h"
 #include "HotKeyDispatch.h"
@@ -34,6 +35,8 @@ void VuvuRozuzUva::startKeys()
     paste.keyboard = m_keyboard.get();
     paste.focus = m_focus.get();
     paste.settings = this;
+    m_primary = std::make_unique<ClipboardPrimarySelection>();
+    paste.primary = m_primary.get();
     paste.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (m_store)
         m_store->setPasteServices(paste);

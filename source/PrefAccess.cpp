@@ -60,13 +60,6 @@ namespace {
 
 const QString timeDateFormatKey = QStringLiteral("NSTimeDateFormatString");
 
-// The terminal emulators of Debian's desktops, by WM_CLASS.
-const QStringList standardTerminalClasses{
-    QStringLiteral("gnome-terminal-server"), QStringLiteral("xfce4-terminal"),
-    QStringLiteral("konsole"), QStringLiteral("terminator"), QStringLiteral("tilix"),
-    QStringLiteral("kitty"), QStringLiteral("Alacritty"), QStringLiteral("st-256color"),
-    QStringLiteral("URxvt"), QStringLiteral("XTerm")};
-
 } // namespace
 
 bool VuvuRozuzUva::placeClipsOnTop()
@@ -128,6 +121,31 @@ void VuvuRozuzUva::quitHotKey(const HotKey &key)
 {
     m_defaults.setValue(QStringLiteral("quitKey"), key.asArray());
     m_defaults.synchronize();
+}
+
+QString VuvuRozuzUva::openHotKeyText()
+{
+    return openHotKeyTextIn(m_defaults);
+}
+
+QString VuvuRozuzUva::quitHotKeyText()
+{
+    return quitHotKeyTextIn(m_defaults);
+}
+
+// Read without storing: naming a key must not write settings.
+QString VuvuRozuzUva::openHotKeyTextIn(const Preferences &defaults)
+{
+    const std::unique_ptr<HotKey> stored =
+        HotKey::hotKeyFromArray(defaults.value(QStringLiteral("openKey")));
+    return stored ? stored->description() : HotKey::standardOpenKey()->description();
+}
+
+QString VuvuRozuzUva::quitHotKeyTextIn(const Preferences &defaults)
+{
+    const std::unique_ptr<HotKey> stored =
+        HotKey::hotKeyFromArray(defaults.value(QStringLiteral("quitKey")));
+    return stored ? stored->description() : HotKey::standardQuitKey()->description();
 }
 
 bool VuvuRozuzUva::dvorak()
@@ -304,17 +322,50 @@ QString VuvuRozuzUva::supportAddress()
     return m_defaults.value(QStringLiteral("supportAddress")).string();
 }
 
-QStringList VuvuRozuzUva::pasteWithShiftClasses()
+// Terminal emulators read Ctrl+V as a control character; each binds its
+// own paste key. By the class of their windows (WM_CLASS), as each program
+// sets it when started plainly. Ctrl+Shift+V: the default paste key of each
+// (gnome-terminal, konsole, xfce4-terminal, tilix, terminator, Alacritty,
+// kitty, WezTerm, foot, qterminal, LXTerminal, MATE Terminal, st). xterm
+// and rxvt-unicode bind no clipboard key by default; both paste PRIMARY on
+// Shift+Insert, so the paste engine puts the clip's text there as well.
+QMap<QString, QString> VuvuRozuzUva::standardPasteKeys()
 {
-    const PlistValue stored = m_defaults.value(QStringLiteral("pasteWithShiftClasses"));
-    if (!stored.isArray())
-        return standardTerminalClasses;
-    QStringList classes;
-    for (const PlistValue &name : *stored.array()) {
-        if (name.isString())
-            classes << name.string();
+    const QString shiftV = QStringLiteral("Ctrl+Shift+V");
+    const QString shiftInsert = QStringLiteral("Shift+Insert");
+    QMap<QString, QString> keys;
+    for (const char *name : {"Gnome-terminal", "konsole", "Xfce4-terminal", "Tilix", "Terminator",
+                             "Alacritty", "kitty", "org.wezfurlong.wezterm", "foot", "qterminal",
+                             "Lxterminal", "Mate-terminal", "st-256color"})
+        keys.insert(QString::fromLatin1(name), shiftV);
+    keys.insert(QStringLiteral("XTerm"), shiftInsert);
+    keys.insert(QStringLiteral("URxvt"), shiftInsert);
+    return keys;
+}
+
+// "pasteKeys" holds the user's own entries (class name to keystroke); they
+// are laid over the built-in table, so adding one program keeps the others.
+// An empty keystroke gives a program plain Ctrl+V again. Not written when
+// absent.
+QMap<QString, QString> VuvuRozuzUva::pasteKeys()
+{
+    QMap<QString, QString> keys = standardPasteKeys();
+    const PlistValue stored = m_defaults.value(QStringLiteral("pasteKeys"));
+    if (const PlistDictRef mine = stored.dict()) {
+        for (auto it = mine->cbegin(); it != mine->cend(); ++it) {
+            if (!it.value().isString())
+                continue;
+            // One entry per program, whatever the case of its name.
+            for (auto known = keys.begin(); known != keys.end();) {
+                if (known.key().compare(it.key(), Qt::CaseInsensitive) == 0)
+                    known = keys.erase(known);
+                else
+                    ++known;
+            }
+            keys.insert(it.key(), it.value().string());
+        }
     }
-    return classes;
+    return keys;
 }
 
 int VuvuRozuzUva::clipSizeLimitMB()

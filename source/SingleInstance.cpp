@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusReply>
 
 #include <cstdio>
 
@@ -17,22 +19,41 @@ SingleInstance::Claim SingleInstance::claim()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        std::fprintf(stderr, "[-] no D-Bus session bus: running without the single-instance check\n");
-        return Claim::NoBus;
+        std::fprintf(stderr,
+                     "[-] no D-Bus session bus (%s): running without the single-instance service\n",
+                     qPrintable(bus.lastError().message()));
+        return Claim::NoService;
     }
-    const auto reply = bus.interface()->registerService(
-        serviceName, QDBusConnectionInterface::DontQueueService,
-        QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("reopen"));
-        bus.call(call, QDBus::Block, 5000);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        // Refused for another reason than an owner (the bus's policy, a bus
+        // that is going away): nobody else runs that we could hand over to.
+        std::fprintf(stderr,
+                     "[-] can't claim the D-Bus name %s (%s): running without the "
+                     "single-instance service\n",
+                     qPrintable(serviceName), qPrintable(reply.error().message()));
+        return Claim::NoService;
+    }
+    if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        // Another Tessaline owns the name: it shows its window, we end.
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            serviceName, objectPath, interfaceName, QStringLiteral("reopen"));
+        const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
+        if (answer.type() == QDBusMessage::ErrorMessage)
+            std::fprintf(stderr, "[-] the running Tessaline did not answer the reopen request: %s\n",
+                         qPrintable(answer.errorMessage()));
         return Claim::AnotherRuns;
     }
-    bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots);
+    if (!bus.registerObject(objectPath, this, QDBusConnection::ExportAllSlots))
+        std::fprintf(stderr, "[-] can't offer %s on the session bus: %s\n", qPrintable(objectPath),
+                     qPrintable(bus.lastError().message()));
     // From any sender and any path.
-    bus.connect(QString(), QString(), interfaceName, QStringLiteral("ShowTessalineNotification"), this,
-                SLOT(showTessalineNotification()));
+    if (!bus.connect(QString(), QString(), interfaceName, QStringLiteral("ShowTessalineNotification"),
+                     this, SLOT(showTessalineNotification())))
+        std::fprintf(stderr, "[-] can't listen for ShowTessalineNotification: %s\n",
+                     qPrintable(bus.lastError().message()));
     return Claim::First;
 }
 

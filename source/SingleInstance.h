@@ -18,7 +18,11 @@ public:
 
     explicit SingleInstance(QObject *parent = nullptr);
 
-    enum class Claim { First, AnotherRuns, NoBus };
+    // First: we own the name. AnotherRuns: another instance owns it and was
+    // asked to show its window. NoService: no bus, or the bus refused the
+    // name for another reason; said on stderr, and the program runs on
+    // without the service.
+    enum class Claim { First, AnotherRuns, NoService };
     // Takes the service name, or asks the running instance to reopen.
     Claim claim();
 

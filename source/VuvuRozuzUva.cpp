@@ -5,6 +5,7 @@
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
 #include "HistoryOwner.h"
+#include "PrimarySelection.h"
 #include "ProgramResources.h"
 #include "SingleInstance.h"
 #include "SplashView.h"

@@ -22,6 +22,7 @@ class QMenu;
 class FocusTracker;
 class HistoryOwner;
 class Pasteboard;
+class PrimarySelection;
 class SingleInstance;
 class StatusItem;
 class StoreCommands;
@@ -72,6 +73,13 @@ public:
     std::shared_ptr<HotKey> quitHotKey();
     void quitHotKey(const HotKey &key);
     PlistValue quitHotKeyArray();
+    // The stored keys' display texts, for the texts that name them.
+    QString openHotKeyText() override;
+    QString quitHotKeyText() override;
+    // The same for a settings domain read without an application object
+    // (the command line's help).
+    static QString openHotKeyTextIn(const Preferences &defaults);
+    static QString quitHotKeyTextIn(const Preferences &defaults);
     bool dvorak();
     void dvorak(bool pure);
     QColor bgColor();
@@ -97,7 +105,9 @@ public:
     std::optional<bool> pureDvorak() override;
     void setPureDvorak(bool pure) override;
     QString supportAddress() override;
-    QStringList pasteWithShiftClasses() override;
+    QMap<QString, QString> pasteKeys() override;
+    // The built-in part of "pasteKeys": the terminals of Debian's desktops.
+    static QMap<QString, QString> standardPasteKeys();
     // "clipSizeLimitMB": the largest clip read from another program, in MB
     // (256 when absent or not a positive integer).
     int clipSizeLimitMB();
@@ -127,6 +137,7 @@ private:
 
     Preferences m_defaults;
     std::unique_ptr<Pasteboard> m_pasteboard;
+    std::unique_ptr<PrimarySelection> m_primary;
     std::unique_ptr<Alerts> m_alerts;
     std::unique_ptr<FocusTracker> m_focus;
     std::unique_ptr<ClipControl> m_store;

@@ -1,8 +1,11 @@
 #include "QuitSignals.h"
+#include "CommandLine.h"
 #include "VuvuRozuzUva.h"
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> status = CommandLine::answerWithoutStarting(argc, argv))
+        return *status;
     VuvuRozuzUva app(argc, argv);
     // Before start-up: a stop asked for while the clip file loads or the
     // welcome alert waits still ends the program cleanly.

@@ -36,8 +36,17 @@ public:
 
     static constexpr quint8 kVK_V = 9;
     static constexpr quint8 kVK_Period = 47;
+    static constexpr quint8 kVK_Return = 36;
+    static constexpr quint8 kVK_Tab = 48;
+    static constexpr quint8 kVK_Space = 49;
     static constexpr quint8 kVK_Command = 55;
     static constexpr quint8 kVK_Shift = 56;
+    static constexpr quint8 kVK_Option = 58;
+    static constexpr quint8 kVK_Control = 59;
+    static constexpr quint8 kVK_Help = 114; // Insert on a PC keyboard
+    static constexpr quint8 kVK_Home = 115;
+    static constexpr quint8 kVK_ForwardDelete = 117;
+    static constexpr quint8 kVK_End = 119;
 
     using QObject::QObject;
     ~KeyboardServices() override;
@@ -68,8 +77,15 @@ public:
     // Events arrive in the order posted.
     virtual void postKeyboardEvent(char16_t character, quint8 keyCode, bool keyDown) = 0;
 
-    // Blocks the calling (main) thread for ticks / 60 seconds.
-    virtual void delay(int ticks) = 0;
+    // Waits ticks / 60 seconds on the main thread. The program keeps
+    // answering other programs meanwhile (a paste fetches our clipboard data
+    // through our event loop), but no user input reaches our windows and no
+    // hot key fires until the wait is over. Answers true when wakeUp() ended
+    // the wait early, false after the full time.
+    virtual bool delay(int ticks) = 0;
+    // Ends the delay() that is running now, from a handler called during it;
+    // nothing when none runs.
+    virtual void wakeUp() = 0;
 
     // The virtual key code of a key event's native scan code (what
     // QKeyEvent::nativeScanCode() reports); -1 when the key has none.

@@ -39,4 +39,8 @@ public:
 signals:
     // The content changed (another application copied, or we wrote).
     void changed();
+    // Another program fetched the data of one of our declared types: a
+    // paste we asked for has reached the receiver (the paste engine waits
+    // for it before it offers the next clip of a run).
+    void dataServed(const QString &type);
 };

@@ -75,29 +75,53 @@ bool Preferences::contains(const QString &key) const
     return m_values->contains(key);
 }
 
+// Every change reaches the disk before the setter returns, so a crash or a
+// kill right after it loses nothing. A value equal to the stored one writes
+// nothing: the window's frame and the recent searches are stored often with
+// the same value.
 void Preferences::setValue(const QString &key, const PlistValue &value)
 {
     reloadIfChanged();
+    const auto stored = m_values->constFind(key);
+    if (stored != m_values->constEnd() && *stored == value) {
+        if (m_unsaved)
+            synchronize(); // an earlier write failed: try it again
+        return;
+    }
     m_values->insert(key, value);
+    m_unsaved = true;
+    synchronize();
 }
 
 void Preferences::remove(const QString &key)
 {
     reloadIfChanged();
+    if (!m_values->contains(key)) {
+        if (m_unsaved)
+            synchronize();
+        return;
+    }
     m_values->remove(key);
+    m_unsaved = true;
+    synchronize();
 }
 
 bool Preferences::synchronize()
 {
-    reloadIfChanged();
+    // The setters write at once; only a change whose write failed is left to
+    // write here. Reading the file first would drop that change, so it is
+    // not re-read while one is pending.
     if (!m_writable)
         return false; // an unreadable file that could not be kept aside stays
+    if (!m_unsaved)
+        return true;
     const QString path = filePath();
     if (!PrivateFiles::makeFolder(QFileInfo(path).path())
         || !PrivateFiles::writeAtomically(path, Plist::writeBinary(PlistValue(m_values)))) {
         std::fprintf(stderr, "[-] can't write settings file %s\n", qPrintable(path));
         return false;
     }
+    m_unsaved = false;
     const QFileInfo info(path);
     m_loadedStamp = info.lastModified().toMSecsSinceEpoch() ^ info.size();
     return true;

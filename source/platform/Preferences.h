@@ -21,7 +21,8 @@ public:
     void setValue(const QString &key, const PlistValue &value);
     void remove(const QString &key);
 
-    // Writes the domain to disk now; answers success.
+    // Writes what a failed write of a setter left unwritten; answers
+    // whether the domain on disk is up to date.
     bool synchronize();
 
     // Settings files are small; anything larger is not ours.
@@ -37,4 +38,5 @@ private:
     // False once an unreadable file could not be moved aside: writing would
     // put the defaults over it.
     mutable bool m_writable = true;
+    bool m_unsaved = false; // a change whose write failed
 };

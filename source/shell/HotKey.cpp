@@ -164,11 +164,11 @@ QString HotKey::keyName(quint8 code)
 {
     switch (code) {
     case 10: return QStringLiteral("^");
-    case 48: return QStringLiteral("\u21E5");
+    case 48: return QStringLiteral("Tab");
     case 49: return QStringLiteral("Space");
-    case 51: return QStringLiteral("\u232B");
+    case 51: return QStringLiteral("Backspace");
     case 53: return QStringLiteral("Esc");
-    case 57: return QStringLiteral("\u21EA");
+    case 57: return QStringLiteral("Caps Lock");
     case 96: return QStringLiteral("F5");
     case 97: return QStringLiteral("F6");
     case 98: return QStringLiteral("F7");
@@ -181,34 +181,37 @@ QString HotKey::keyName(quint8 code)
     case 109: return QStringLiteral("F10");
     case 111: return QStringLiteral("F12");
     case 113: return QStringLiteral("F15");
-    case 114: return QStringLiteral("Help");
+    case 114: return QStringLiteral("Insert"); // the Help key's place
     case 115: return QStringLiteral("Home");
     case 116: return QStringLiteral("PgUp");
-    case 117: return QStringLiteral("\u2326");
+    case 117: return QStringLiteral("Delete");
     case 118: return QStringLiteral("F4");
     case 119: return QStringLiteral("End");
     case 120: return QStringLiteral("F2");
     case 121: return QStringLiteral("PgDn");
     case 122: return QStringLiteral("F1");
-    case 123: return QStringLiteral("\u2190");
-    case 124: return QStringLiteral("\u2192");
-    case 125: return QStringLiteral("\u2193");
-    case 126: return QStringLiteral("\u2191");
+    case 123: return QStringLiteral("Left");
+    case 124: return QStringLiteral("Right");
+    case 125: return QStringLiteral("Down");
+    case 126: return QStringLiteral("Up");
     default: return QStringLiteral("Unknown Key");
     }
 }
 
+// The key as the keyboards of this desktop label it, modifiers first in a
+// fixed order: "Ctrl+Shift+V", "Ctrl+Alt+Shift+V". Every text that names a
+// hot key (the welcome alert, the taken-key alert, the settings) uses it.
 QString HotKey::description() const
 {
     QString text;
     if (modifiers & KeyboardServices::cmdKey)
-        text += QStringLiteral("\u2318+");
+        text += QStringLiteral("Ctrl+");
     if (modifiers & KeyboardServices::optionKey)
-        text += QStringLiteral("\u2325+");
+        text += QStringLiteral("Alt+");
     if (modifiers & KeyboardServices::controlKey)
-        text += QStringLiteral("\u2303+");
+        text += QStringLiteral("Super+");
     if (modifiers & KeyboardServices::shiftKey)
-        text += QStringLiteral("\u21E7+");
+        text += QStringLiteral("Shift+");
     if (charCode >= 0x21 && charCode <= 0x7E) {
         char c = char(charCode);
         if (c >= 'a' && c <= 'z')

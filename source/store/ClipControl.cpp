@@ -119,9 +119,10 @@ void ClipControl::init()
     const ClipFileLoad loaded = loadClipFile();
     if (loaded.status != ClipFileLoad::Status::Loaded) {
         m_clips.clear();
+        // The keys as they are now, the user's own when changed.
         alerts().run(Alerts::Style::Informational, QStringLiteral("Welcome to Tessaline"),
-                     QStringLiteral("To activate Tessaline hit Cmd-Shift-v\nTo Quit Tessaline hit "
-                                    "Cmd-Shift-Option-v"),
+                     QStringLiteral("To activate Tessaline hit %1\nTo Quit Tessaline hit %2")
+                         .arg(settings().openHotKeyText(), settings().quitHotKeyText()),
                      {QStringLiteral("Ok")});
     }
     m_excludeList = {ZedoVorozOzevezoZuzurevUdizOvod, StylFlavorType};
@@ -344,6 +345,23 @@ void ClipControl::removeCorruptClipsFrom(ClipList &list)
     }
 }
 
+namespace {
+// Old files wrote the flag as an integer, a boolean or a real; the count
+// compares by value, so <true/>, <integer>1</integer> and <real>1.0</real>
+// are all "1". Anything else (strings, dates, ...) is neither 0 nor 1.
+bool stickyIsNumber(const PlistValue &sticky, double number)
+{
+    switch (sticky.type()) {
+    case PlistValue::Type::Integer:
+    case PlistValue::Type::Boolean:
+    case PlistValue::Type::Real:
+        return sticky.real() == number;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void ClipControl::fixStickiesAndCreatePreviewForClips(ClipList &list)
 {
     // Old files stored a yes/no flag. Two or more clips with 1 (or with 0 or
@@ -351,16 +369,16 @@ void ClipControl::fixStickiesAndCreatePreviewForClips(ClipList &list)
     int ones = 0, zeros = 0;
     for (const ClipRecord &record : std::as_const(list)) {
         const PlistValue sticky = record->value(ClipKeys::sticky);
-        if (sticky.isNone() || (sticky.isInteger() && sticky.integer() == 0))
+        if (sticky.isNone() || stickyIsNumber(sticky, 0))
             ++zeros;
-        else if (sticky.isInteger() && sticky.integer() == 1)
+        else if (stickyIsNumber(sticky, 1))
             ++ones;
     }
     if (ones <= 1 && zeros <= 1)
         return;
     for (const ClipRecord &record : std::as_const(list)) {
         const PlistValue sticky = record->value(ClipKeys::sticky);
-        const bool off = sticky.isNone() || (sticky.isInteger() && sticky.integer() == 0);
+        const bool off = sticky.isNone() || stickyIsNumber(sticky, 0);
         record->insert(ClipKeys::sticky, PlistValue(off ? -1 : 10));
     }
 }

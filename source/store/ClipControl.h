@@ -172,7 +172,8 @@ public:
 
     // --- paste engine (PasteEngine.cpp)
     // Pasting a clip into the application in front (hide, put the clip on
-    // the clipboard, type Ctrl + the key that gives "v"), clip shortcuts,
+    // the clipboard, type Ctrl + the key that gives "v", or the program's
+    // own paste keystroke from "pasteKeys"), clip shortcuts,
     // the entries of the status menu and the unknown-data report. The
     // keyboard, focus and settings come from setPasteServices().
     void setPasteServices(const struct PasteServices &services);
@@ -217,6 +218,10 @@ private:
     // when that fails the file is left alone for the rest of the run.
     void keepClipFileAside(const QString &why, bool move);
     void pasteRun(int step);
+    // Posts the keystroke that pastes in the program receiving it; answers
+    // whether it was posted.
+    bool postPasteKeystroke();
+    struct PasteKeystroke pasteKeystrokeForTarget();
     void capture();
     bool filteredIndexIsShown(int index);
     void clipFileWritten(const QString &path, const QString &error);

@@ -1,6 +1,7 @@
 // The paste engine of the clip store: hide, put the clip on the clipboard,
-// and type Ctrl + the key that gives "v" in the user's layout, so the clip
-// lands in the application the user was working in. Also the clip shortcuts
+// and type Ctrl + the key that gives "v" in the user's layout (or the paste
+// keystroke that the "pasteKeys" table gives the program, for terminals), so
+// the clip lands in the application the user was working in. Also the clip shortcuts
 // (sticky clips bound to a digit), the clip items of the status menu and the
 // unknown-data report.
 
@@ -10,9 +11,14 @@
 #include "FocusTracker.h"
 #include "KeyboardServices.h"
 #include "PasteEngine.h"
+#include "PasteKeystroke.h"
+#include "Pasteboard.h"
 #include "PasteboardTypes.h"
+#include "PrimarySelection.h"
 
 #include <QSet>
+
+#include <cstdio>
 
 PasteSettings::~PasteSettings() = default;
 
@@ -23,6 +29,8 @@ constexpr int noDigit = 10;
 
 constexpr int waitBeforeKeystroke = 6; // ticks: 100 ms
 constexpr int pauseBetweenClips = 18;  // ticks: 0.3 s
+// The longest a receiver of a run gets to fetch one clip: 2 s.
+constexpr int waitForFetch = 120;      // ticks
 
 ClipRecord copyOf(const ClipRecord &record)
 {
@@ -168,10 +176,42 @@ int ClipControl::keyCodeForV()
     return -1;
 }
 
+PasteKeystroke ClipControl::pasteKeystrokeForTarget()
+{
+    if (!m_paste->focus)
+        return PasteKeystroke::standard();
+    // WM_CLASS is (instance, class); the class names the program whatever
+    // its instance was called (-name), so it is looked up first.
+    const QStringList names = m_paste->focus->targetWindowClass();
+    const QMap<QString, QString> table = m_paste->settings->pasteKeys();
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        const QString &name = names.at(i);
+        if (name.isEmpty())
+            continue;
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (it.value().trimmed().isEmpty())
+                return PasteKeystroke::standard();
+            if (const std::optional<PasteKeystroke> stroke = PasteKeystroke::fromText(it.value()))
+                return *stroke;
+            std::fprintf(stderr, "[-] pasteKeys: \"%s\" for %s is no keystroke; pasting with Ctrl+V\n",
+                         qPrintable(it.value()), qPrintable(it.key()));
+            return PasteKeystroke::standard();
+        }
+    }
+    return PasteKeystroke::standard();
+}
+
 void ClipControl::pasteIt()
 {
+    postPasteKeystroke();
+}
+
+bool ClipControl::postPasteKeystroke()
+{
     if (!m_paste || !m_paste->keyboard || !m_paste->settings)
-        return;
+        return false;
     KeyboardServices &keyboard = *m_paste->keyboard;
 
     keyboard.delay(waitBeforeKeystroke);
@@ -186,11 +226,34 @@ void ClipControl::pasteIt()
     }
     if (!down.isEmpty() && down != QSet<int>{KeyboardServices::kVK_Shift}
         && down != QSet<int>{KeyboardServices::kVK_Command})
-        return;
+        return false;
 
-    const int k = keyCodeForV();
-    if (k < 0)
-        return;
+    const PasteKeystroke stroke = pasteKeystrokeForTarget();
+    int k = stroke.keyCode;
+    if (k < 0 && stroke.character == U'v') {
+        k = keyCodeForV();
+        if (k < 0)
+            return false;
+    } else if (k < 0) {
+        for (int candidate = 0; candidate < 128 && k < 0; ++candidate) {
+            if (keyboard.translateKey(quint8(candidate)) == stroke.character)
+                k = candidate;
+        }
+        if (k < 0) {
+            std::fprintf(stderr, "[-] no key types \"%s\" in this keyboard layout; nothing pasted\n",
+                         qPrintable(QString::fromUcs4(&stroke.character, 1)));
+            return false;
+        }
+    }
+
+    // xterm and rxvt paste PRIMARY on Shift+Insert: it gets the clip's text.
+    if (stroke.pastesPrimary() && m_paste->primary) {
+        ClipRecord onClipboard = std::make_shared<PlistDict>();
+        if (saveToDict(onClipboard, generalPasteboard())) {
+            if (const std::optional<QString> text = stringForDict(onClipboard))
+                m_paste->primary->offerText(*text);
+        }
+    }
 
     // Our window took the keyboard when it came forward, and a question
     // about the layout may just have taken it again: the keystroke must
@@ -199,35 +262,23 @@ void ClipControl::pasteIt()
     if (m_paste->focus)
         m_paste->focus->restoreFocus();
 
-    // Terminal emulators read Ctrl+V as a control character and paste on
-    // Ctrl+Shift+V; that combination is also our own default open hot key,
-    // so our grabs are let go while the keystroke passes.
-    bool terminal = false;
-    if (m_paste->focus) {
-        const QStringList names = m_paste->focus->targetWindowClass();
-        const QStringList terminals = m_paste->settings->pasteWithShiftClasses();
-        for (const QString &name : names) {
-            if (!name.isEmpty() && terminals.contains(name, Qt::CaseInsensitive))
-                terminal = true;
-        }
-    }
-
-    const quint8 v = quint8(k);
-    if (terminal) {
+    // Another keystroke than Ctrl+V may be one of our own hot keys (Ctrl+
+    // Shift+V is the default open key), so our grabs are let go while it
+    // passes.
+    const bool suspend = !stroke.isStandard();
+    if (suspend)
         keyboard.setHotKeysSuspended(true);
-        keyboard.postKeyboardEvent(0, KeyboardServices::kVK_Command, true);
-        keyboard.postKeyboardEvent(0, KeyboardServices::kVK_Shift, true);
-        keyboard.postKeyboardEvent(u'V', v, true);
-        keyboard.postKeyboardEvent(u'V', v, false);
-        keyboard.postKeyboardEvent(0, KeyboardServices::kVK_Shift, false);
-        keyboard.postKeyboardEvent(0, KeyboardServices::kVK_Command, false);
+    for (quint8 modifier : stroke.modifiers)
+        keyboard.postKeyboardEvent(0, modifier, true);
+    const char16_t character =
+        stroke.character ? char16_t(QChar(char16_t(stroke.character)).toUpper().unicode()) : 0;
+    keyboard.postKeyboardEvent(character, quint8(k), true);
+    keyboard.postKeyboardEvent(character, quint8(k), false);
+    for (auto it = stroke.modifiers.crbegin(); it != stroke.modifiers.crend(); ++it)
+        keyboard.postKeyboardEvent(0, *it, false);
+    if (suspend)
         keyboard.setHotKeysSuspended(false);
-    } else {
-        keyboard.postKeyboardEvent(0, KeyboardServices::kVK_Command, true);
-        keyboard.postKeyboardEvent(u'V', v, true);
-        keyboard.postKeyboardEvent(u'V', v, false);
-        keyboard.postKeyboardEvent(0, KeyboardServices::kVK_Command, false);
-    }
+    return true;
 }
 
 void ClipControl::pasteCurrentPlain(bool plain)
@@ -281,6 +332,12 @@ void ClipControl::pasteAllBeond()
 
 // Pastes the selected clip and then each newer (+1) or older (-1) one, each
 // by its own keystroke, so the receiving program inserts them in turn.
+//
+// The receiver fetches the clip from us after it has read the keystroke,
+// through our event loop, which the waits keep running. Offering the next
+// clip before that fetch would hand it the wrong clip, so after each
+// keystroke the run waits until a request for one of the clip's types (or
+// for PRIMARY) has been served, or a time-out, then pauses as before.
 void ClipControl::pasteRun(int step)
 {
     const int first = filteredPos();
@@ -288,13 +345,51 @@ void ClipControl::pasteRun(int step)
         return;
     if (window())
         window()->prepareForPaste();
+    KeyboardServices &keyboard = *m_paste->keyboard;
+
+    QStringList offered;
+    bool awaiting = false;
+    const auto fetched = [&] {
+        if (awaiting) {
+            awaiting = false;
+            keyboard.wakeUp();
+        }
+    };
+    const QMetaObject::Connection clipboardFetch =
+        connect(&generalPasteboard(), &Pasteboard::dataServed, this,
+                [&](const QString &type) {
+                    if (offered.contains(type))
+                        fetched();
+                });
+    QMetaObject::Connection primaryFetch;
+    if (m_paste->primary)
+        primaryFetch = connect(m_paste->primary, &PrimarySelection::dataServed, this, fetched);
+
     const ClipList list = filteredClips();
     for (int index = first; index >= 0 && index < list.size(); index += step) {
         if (index != first)
-            m_paste->keyboard->delay(pauseBetweenClips);
-        loadFromDict(copyOf(list.at(index)));
-        pasteIt();
+            keyboard.delay(pauseBetweenClips);
+        const ClipRecord clip = copyOf(list.at(index));
+        offered.clear();
+        if (const PlistArrayRef types = plistLookup(clip, ClipKeys::types).array()) {
+            for (const PlistValue &type : *types)
+                offered << type.string();
+        }
+        loadFromDict(clip);
+        // Requests served before the keystroke (a clipboard manager copying
+        // our new content) are not the receiver's.
+        const bool posted = postPasteKeystroke();
+        const bool last = index + step < 0 || index + step >= list.size();
+        if (!posted || last)
+            continue;
+        awaiting = true;
+        if (!keyboard.delay(waitForFetch))
+            std::fprintf(stderr, "[-] paste run: clip %d was not fetched within %d ms\n",
+                         index, waitForFetch * 1000 / 60);
+        awaiting = false;
     }
+    disconnect(clipboardFetch);
+    disconnect(primaryFetch);
 }
 
 void ClipControl::pasteForHotKey(int digit, bool plain)

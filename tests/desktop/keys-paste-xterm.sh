@@ -1,10 +1,12 @@
-# A terminal pastes on Ctrl+Shift+V: with xterm (configured so) in front, the
-# paste holds Shift as well, and although Ctrl+Shift+V is also our open hot
-# key, the keystroke reaches the terminal.
+# A stock xterm binds no clipboard key; it pastes PRIMARY on Shift+Insert.
+# Tessaline types Shift+Insert into it and puts the clip's text on PRIMARY
+# as well, so the text reaches the program in the terminal (not ^V).
 source "$DESKTOP_LIB"
 source "$(dirname "${BASH_SOURCE[0]}")/keys-lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/keys-terminal-lib.sh"
 
 command -v xterm >/dev/null || fail "xterm is not installed"
+no_resources_of_ours
 start_tessaline
 wait_until 10 hot_keys_registered || fail "Tessaline did not grab its hot keys"
 wait_for_splash_end
@@ -12,19 +14,15 @@ wait_for_splash_end
 out="$TEST_WORK/terminal.txt"
 : >"$out"
 # Non-canonical input: cat sees every byte at once, no newline needed.
-xterm -title PasteTerminal \
-    -xrm 'XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)' \
-    -e sh -c "stty -icanon -echo; exec cat >'$out'" >"$TEST_WORK/xterm.log" 2>&1 &
-focus_window PasteTerminal
+xterm -title PasteTerminal -e sh -c "stty -icanon -echo; exec cat >'$out'" \
+    >"$TEST_WORK/xterm.log" 2>&1 &
+expect_eq "xterm's WM_CLASS" '"xterm", "XTerm"' "$(window_class PasteTerminal)"
 sleep 0.5
 
-copy_text "into the terminal"
-wait_until 3 newest_text_is "into the terminal" || fail "the copy was not captured"
-xdotool key --clearmodifiers ctrl+shift+v
-wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
-sleep 0.3
-xdotool key --clearmodifiers Return
-wait_until 5 file_holds "$out" "into the terminal" || fail "the terminal got [$(cat "$out")]"
-wait_until 5 hot_keys_registered || fail "the hot keys were not taken back after the paste"
+paste_into_terminal PasteTerminal "into the terminal" "$out"
+expect_eq "PRIMARY after the paste" "into the terminal" "$(xclip -selection primary -o 2>/dev/null)"
+# A second clip replaces what the first left on PRIMARY.
+: >"$out"
+paste_into_terminal PasteTerminal "second clip" "$out"
 tessaline_running || fail "Tessaline ended"
-pass "paste into xterm"
+pass "paste into a stock xterm"

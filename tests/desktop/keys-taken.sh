@@ -12,7 +12,7 @@ TESSALINE_PID=$!
 dismiss_alert "Error"
 wait_until 10 up || fail "Tessaline did not come up after the alert"
 grep -q "this hotkey is allready in use" "$TESSALINE_LOG" && fail "the alert text went to the log"
-wait_until 5 grep -qF "[-] can't register Key: -9878 id = 1 : ⌘+⇧+V" "$TESSALINE_LOG" \
+wait_until 5 grep -qF "[-] can't register Key: -9878 id = 1 : Ctrl+Shift+V" "$TESSALINE_LOG" \
     || fail "no diagnostic line for the taken key"
 tessaline_running || fail "Tessaline ended"
 

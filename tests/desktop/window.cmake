@@ -1,6 +1,7 @@
 # The clip window on a real X server: showing it by every path, picking and
 # pasting with the keyboard and the mouse, hiding and giving the keyboard back, and a
 # screenshot of it under $SCREENSHOTS.
-foreach(window_test window-paste window-show-requests window-screenshot window-mouse)
+foreach(window_test window-paste window-show-requests window-screenshot window-mouse
+        window-paste-run window-settings-kill)
     tessaline_desktop_test(desktop_${window_test} ${window_test}.sh)
 endforeach()

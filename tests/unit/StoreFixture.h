@@ -16,8 +16,12 @@ class FixedSettings : public StoreSettings
 public:
     bool duplicates = true;
     bool previews = true;
+    QString openKeyText = QStringLiteral("Ctrl+Shift+V");
+    QString quitKeyText = QStringLiteral("Ctrl+Alt+Shift+V");
     bool checkForDuplicates() override { return duplicates; }
     bool createPreview() override { return previews; }
+    QString openHotKeyText() override { return openKeyText; }
+    QString quitHotKeyText() override { return quitKeyText; }
 };
 
 // A store on the memory platform. Each test gets its own HOME from the test

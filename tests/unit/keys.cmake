@@ -22,3 +22,7 @@ if(TARGET tessaline_app)
         SOURCES unit/tst_prefs_window.cpp
         LIBS tessaline_app tessaline_shell tessaline_window)
 endif()
+# The settings file: write-through setters, checked by killing the writer.
+tessaline_unit_test(tst_settings_file
+    SOURCES unit/tst_settings_file.cpp
+    LIBS tessaline_platform)

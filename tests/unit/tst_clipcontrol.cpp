@@ -114,6 +114,41 @@ private slots:
         QCOMPARE(stickies(f.store), after);
     }
 
+    // Old files wrote the flag as a boolean or a real as well; the values
+    // here are the XML elements of each record's "sticky".
+    void oldStickyFlagsOfEveryNumberKindConverted_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::newRow("booleans") << QList<QByteArray>{"<true/>", "<true/>", "<false/>"}
+                                  << QList<int>{10, 10, -1};
+        QTest::newRow("reals") << QList<QByteArray>{"<real>1.0</real>", "<real>1</real>", "<real>0.0</real>"}
+                               << QList<int>{10, 10, -1};
+        QTest::newRow("mixed kinds") << QList<QByteArray>{"<true/>", "<integer>1</integer>", "<real>0</real>"}
+                                     << QList<int>{10, 10, -1};
+        QTest::newRow("two falses") << QList<QByteArray>{"<false/>", "<false/>", "<integer>4</integer>"}
+                                    << QList<int>{-1, -1, 10};
+        QTest::newRow("one of each: digits") << QList<QByteArray>{"<true/>", "<false/>"}
+                                             << QList<int>{1, 0};
+        QTest::newRow("a half is neither") << QList<QByteArray>{"<real>0.5</real>", "<real>0.5</real>"}
+                                           << QList<int>{0, 0};
+    }
+    void oldStickyFlagsOfEveryNumberKindConverted()
+    {
+        QFETCH(QList<QByteArray>, before);
+        QFETCH(QList<int>, after);
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>";
+        for (const QByteArray &sticky : before)
+            xml += "<dict><key>types</key><array><string>NSStringPboardType</string></array>"
+                   "<key>dates</key><array><data>eA==</data></array>"
+                   "<key>preview</key><data></data><key>sticky</key>"
+                 + sticky + "</dict>";
+        writeClipFile(xml + "</array></plist>");
+        StoreFixture f;
+        f.store.init();
+        QCOMPARE(stickies(f.store), after);
+    }
+
     void xmlClipFileLoadsTheSameList()
     {
         writeClipFile(QByteArrayLiteral(
@@ -138,6 +173,9 @@ private slots:
         f.store.init();
         QCOMPARE(f.alerts.shown.size(), 1);
         QCOMPARE(f.alerts.shown.first().title, QStringLiteral("Welcome to Tessaline"));
+        QCOMPARE(f.alerts.shown.first().message,
+                 QStringLiteral("To activate Tessaline hit Ctrl+Shift+V\n"
+                                "To Quit Tessaline hit Ctrl+Alt+Shift+V"));
         QCOMPARE(f.alerts.shown.first().buttons, QStringList{QStringLiteral("Ok")});
         f.store.waitForSaves();
         struct stat info {};
@@ -145,6 +183,17 @@ private slots:
         QCOMPARE(info.st_mode & 0777, 0600u);
         QCOMPARE(::stat(QFile::encodeName(ClipControl::supportFolderPath()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0700u);
+    }
+
+    void welcomeNamesTheKeysTheUserSet()
+    {
+        StoreFixture f;
+        f.settings.openKeyText = QStringLiteral("Super+F5");
+        f.settings.quitKeyText = QStringLiteral("Ctrl+Alt+Q");
+        f.store.init();
+        QCOMPARE(f.alerts.shown.size(), 1);
+        QCOMPARE(f.alerts.shown.first().message,
+                 QStringLiteral("To activate Tessaline hit Super+F5\nTo Quit Tessaline hit Ctrl+Alt+Q"));
     }
 
     void unreadableClipFileIsKeptAside()

@@ -47,8 +47,8 @@ private slots:
     {
         auto open = HotKey::standardOpenKey();
         auto quit = HotKey::standardQuitKey();
-        QCOMPARE(open->description(), QString::fromUtf8("⌘+⇧+V"));
-        QCOMPARE(quit->description(), QString::fromUtf8("⌘+⌥+⇧+V"));
+        QCOMPARE(open->description(), QStringLiteral("Ctrl+Shift+V"));
+        QCOMPARE(quit->description(), QStringLiteral("Ctrl+Alt+Shift+V"));
         QCOMPARE(open->asArray(), array3(768, 9, 118));
         QCOMPARE(quit->asArray(), array3(2816, 9, 118));
     }
@@ -81,15 +81,16 @@ private slots:
         QTest::addColumn<int>("charCode");
         QTest::addColumn<QString>("text");
         QTest::newRow("all modifiers in order") << 0x1B00 << 0 << int('a')
-                                                << QString::fromUtf8("⌘+⌥+⌃+⇧+A");
-        QTest::newRow("digit stays") << 0x0100 << 18 << int('1') << QString::fromUtf8("⌘+1");
-        QTest::newRow("F5") << 0x0900 << 96 << 0 << QString::fromUtf8("⌘+⌥+F5");
-        QTest::newRow("space bar") << 0x0100 << 49 << int(' ') << QString::fromUtf8("⌘+Space");
-        QTest::newRow("unknown") << 0x0200 << 70 << 0 << QString::fromUtf8("⇧+Unknown Key");
-        QTest::newRow("arrows") << 0 << 126 << 30 << QString::fromUtf8("↑");
-        QTest::newRow("tab") << 0 << 48 << 9 << QString::fromUtf8("⇥");
-        QTest::newRow("forward delete") << 0 << 117 << 127 << QString::fromUtf8("⌦");
-        QTest::newRow("caret key") << 0x1000 << 10 << 0 << QString::fromUtf8("⌃+^");
+                                                << QStringLiteral("Ctrl+Alt+Super+Shift+A");
+        QTest::newRow("digit stays") << 0x0100 << 18 << int('1') << QStringLiteral("Ctrl+1");
+        QTest::newRow("F5") << 0x0900 << 96 << 0 << QStringLiteral("Ctrl+Alt+F5");
+        QTest::newRow("space bar") << 0x0100 << 49 << int(' ') << QStringLiteral("Ctrl+Space");
+        QTest::newRow("unknown") << 0x0200 << 70 << 0 << QStringLiteral("Shift+Unknown Key");
+        QTest::newRow("arrows") << 0 << 126 << 30 << QStringLiteral("Up");
+        QTest::newRow("tab") << 0 << 48 << 9 << QStringLiteral("Tab");
+        QTest::newRow("forward delete") << 0 << 117 << 127 << QStringLiteral("Delete");
+        QTest::newRow("Insert, where the Help key sits") << 0x0200 << 114 << 0 << QStringLiteral("Shift+Insert");
+        QTest::newRow("caret key") << 0x1000 << 10 << 0 << QStringLiteral("Super+^");
     }
     void displayText()
     {
@@ -116,7 +117,7 @@ private slots:
         keyboard->useDvorak();
         auto key = HotKey::fromEvent(9 << 8, 0x0100);
         QCOMPARE(key->charCode, quint8('k'));
-        QCOMPARE(key->description(), QString::fromUtf8("⌘+K"));
+        QCOMPARE(key->description(), QStringLiteral("Ctrl+K"));
     }
 
     void recordedFromQtKeyEvent()
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(alerts->shown.size(), 1);
         QCOMPARE(alerts->shown[0].title, QStringLiteral("Error"));
         QCOMPARE(alerts->shown[0].message,
-                 QString::fromUtf8("this hotkey is allready in use:⌘+⇧+V"));
+                 QStringLiteral("this hotkey is allready in use:Ctrl+Shift+V"));
         QCOMPARE(alerts->shown[0].buttons, QStringList{QStringLiteral("Ok")});
         QCOMPARE(key.setWithID(1), KeyboardServices::HotKeyRef(0));
         QCOMPARE(alerts->shown.size(), 2);

@@ -3,6 +3,7 @@
 #include "MemoryFocus.h"
 #include "MemoryKeyboard.h"
 #include "MemoryPasteboard.h"
+#include "MemoryPrimarySelection.h"
 #include "PasteEngine.h"
 #include "PasteboardTypes.h"
 #include "StatusMenu.h"
@@ -21,6 +22,8 @@ class FixedSettings : public StoreSettings
 public:
     bool checkForDuplicates() override { return true; }
     bool createPreview() override { return false; }
+    QString openHotKeyText() override { return QStringLiteral("Ctrl+Shift+V"); }
+    QString quitHotKeyText() override { return QStringLiteral("Ctrl+Alt+Shift+V"); }
 };
 
 class FixedPasteSettings : public PasteSettings
@@ -31,7 +34,10 @@ public:
     std::optional<bool> dvorak;
     int dvorakWrites = 0;
     QString address;
-    QStringList terminals{QStringLiteral("XTerm"), QStringLiteral("URxvt")};
+    QMap<QString, QString> keys{{QStringLiteral("XTerm"), QStringLiteral("Shift+Insert")},
+                                {QStringLiteral("Gnome-terminal"), QStringLiteral("Ctrl+Shift+V")},
+                                {QStringLiteral("Alt-term"), QStringLiteral("Alt+Super+P")},
+                                {QStringLiteral("Broken"), QStringLiteral("Ctrl+Hyper+V")}};
 
     bool placeClipsOnTop() override { return onTop; }
     bool allwaysPastePlain() override { return plain; }
@@ -42,7 +48,7 @@ public:
         ++dvorakWrites;
     }
     QString supportAddress() override { return address; }
-    QStringList pasteWithShiftClasses() override { return terminals; }
+    QMap<QString, QString> pasteKeys() override { return keys; }
 };
 
 // Keeps the selection like the window and records what the store asks of it.
@@ -106,6 +112,20 @@ ClipRecord record(const QStringList &types, const QList<QByteArray> &data, int s
     return dict;
 }
 
+// The waits and pastes of a run in order: "wait6" a wait of 6 ticks,
+// "wait120*" one that the receiver's fetch ended early, "paste" a keystroke.
+QStringList timeline(const QList<Posted> &posted)
+{
+    QStringList steps;
+    for (const Posted &p : posted) {
+        if (p.kind == Posted::Delay)
+            steps << QStringLiteral("wait%1%2").arg(p.ticks).arg(p.woken ? QStringLiteral("*") : QString());
+        else if (p.kind == Posted::Key && p.down && p.character)
+            steps << QStringLiteral("paste");
+    }
+    return steps;
+}
+
 ClipRecord text(const QString &t, int sticky = -1)
 {
     return record({NSStringPboardType}, {t.toUtf8()}, sticky);
@@ -124,6 +144,7 @@ class TestPaste : public QObject
         RecordingWindow window;
         PasteRecordingKeyboard keyboard{pasteboard};
         MemoryFocus focus;
+        MemoryPrimarySelection primary;
         FixedPasteSettings prefs;
         QList<QUrl> opened;
         ClipControl store{ClipControlServices{&pasteboard, &alerts, &settings, &window}};
@@ -131,7 +152,7 @@ class TestPaste : public QObject
         Fixture()
         {
             window.setStore(&store);
-            store.setPasteServices({&keyboard, &focus, &prefs, [this](const QUrl &url) {
+            store.setPasteServices({&keyboard, &focus, &prefs, &primary, [this](const QUrl &url) {
                                         opened.append(url);
                                         return true;
                                     }});
@@ -275,21 +296,78 @@ private slots:
         QCOMPARE(f.focus.restored, 1);
     }
 
-    void terminalGetsShiftAndOurGrabsLetGo()
+    // The keystroke comes from the table by the window's class (instance
+    // second); another keystroke than Ctrl+V lets our grabs go while it
+    // passes, since it may be one of our own hot keys.
+    void keystrokeByWindowClass_data()
     {
-        Fixture f;
-        f.focus.windowClass = QStringList{QStringLiteral("xterm"), QStringLiteral("XTerm")};
-        f.store.pasteIt();
-        QList<Posted> expected;
+        QTest::addColumn<QStringList>("windowClass");
+        QTest::addColumn<QList<Posted>>("expected");
         Posted suspend;
         suspend.kind = Posted::Suspend;
         Posted resume;
         resume.kind = Posted::Resume;
+        QTest::newRow("terminal with Ctrl+Shift+V")
+            << QStringList{QStringLiteral("gnome-terminal-server"), QStringLiteral("Gnome-terminal")}
+            << QList<Posted>{suspend, key(0, 55, true), key(0, 56, true), key(u'V', 9, true),
+                             key(u'V', 9, false), key(0, 56, false), key(0, 55, false), resume};
+        QTest::newRow("xterm: Shift+Insert")
+            << QStringList{QStringLiteral("xterm"), QStringLiteral("XTerm")}
+            << QList<Posted>{suspend, key(0, 56, true), key(0, 114, true), key(0, 114, false),
+                             key(0, 56, false), resume};
+        QTest::newRow("class matched whatever its case")
+            << QStringList{QStringLiteral("myterm"), QStringLiteral("xterm")}
+            << QList<Posted>{suspend, key(0, 56, true), key(0, 114, true), key(0, 114, false),
+                             key(0, 56, false), resume};
+        QTest::newRow("instance name when the class is not listed")
+            << QStringList{QStringLiteral("XTerm"), QStringLiteral("Other")}
+            << QList<Posted>{suspend, key(0, 56, true), key(0, 114, true), key(0, 114, false),
+                             key(0, 56, false), resume};
+        QTest::newRow("a letter by the layout, two modifiers")
+            << QStringList{QStringLiteral("alt-term"), QStringLiteral("Alt-term")}
+            << QList<Posted>{suspend, key(0, 58, true), key(0, 59, true), key(u'P', 0x23, true),
+                             key(u'P', 0x23, false), key(0, 59, false), key(0, 58, false), resume};
+        QTest::newRow("unreadable entry: Ctrl+V")
+            << QStringList{QStringLiteral("broken"), QStringLiteral("Broken")} << commandV(9);
+        QTest::newRow("not in the table: Ctrl+V")
+            << QStringList{QStringLiteral("wish"), QStringLiteral("Wish")} << commandV(9);
+    }
+    void keystrokeByWindowClass()
+    {
+        QFETCH(QStringList, windowClass);
+        QFETCH(QList<Posted>, expected);
+        Fixture f;
+        f.focus.windowClass = windowClass;
+        f.store.pasteIt();
         QList<Posted> all = f.keyboard.posted;
-        all.removeFirst(); // the wait
-        expected << suspend << key(0, 55, true) << key(0, 56, true) << key(u'V', 9, true)
-                 << key(u'V', 9, false) << key(0, 56, false) << key(0, 55, false) << resume;
+        QCOMPARE(all.takeFirst().kind, Posted::Delay);
         QCOMPARE(all, expected);
+        QVERIFY(!f.keyboard.suspended);
+    }
+
+    void shiftInsertPutsTheClipTextOnPrimary()
+    {
+        Fixture f;
+        f.focus.windowClass = QStringList{QStringLiteral("xterm"), QStringLiteral("XTerm")};
+        f.store.clips().append(record({NSRTFPboardType, NSStringPboardType},
+                                      {QByteArray("{\\rtf1 styled}"), QByteArray("in the terminal")}));
+        f.window.pos(11);
+        f.store.pasteCurrentPlain(false);
+        QCOMPARE(f.primary.offers, 1);
+        QCOMPARE(f.primary.text, QStringLiteral("in the terminal"));
+        // The clipboard still holds the whole clip.
+        QCOMPARE(f.pasteboard.types(), (QStringList{NSRTFPboardType, NSStringPboardType}));
+    }
+
+    void ctrlVLeavesPrimaryAlone()
+    {
+        Fixture f;
+        f.focus.windowClass = QStringList{QStringLiteral("gnome-terminal-server"),
+                                          QStringLiteral("Gnome-terminal")};
+        f.fill(1);
+        f.window.pos(11);
+        f.store.pasteCurrentPlain(false);
+        QCOMPARE(f.primary.offers, 0);
     }
 
     void otherWindowsGetPlainCommandV()
@@ -413,10 +491,72 @@ private slots:
         QCOMPARE(f.window.prepared, 1);
         QCOMPARE(f.store.clips(), before);
         QCOMPARE(f.window.pos(), 9);
-        int pauses = 0;
-        for (const Posted &p : f.keyboard.posted)
-            pauses += p.kind == Posted::Delay && p.ticks == 18;
-        QCOMPARE(pauses, 2);
+    }
+
+    // The receiver fetches each clip after reading its keystroke; the next
+    // clip is offered only once that fetch has been served, then after the
+    // pause.
+    void runOffersTheNextClipAfterTheFetch()
+    {
+        Fixture f;
+        f.fill(12);
+        f.window.pos(9);
+        QStringList fetched;
+        f.keyboard.duringDelay = [&](int ticks) {
+            if (ticks == 120)
+                fetched << QString::fromUtf8(*f.pasteboard.serve(NSStringPboardType));
+        };
+        f.store.pasteAllAbove();
+        QCOMPARE(fetched, (QStringList{QStringLiteral("c9"), QStringLiteral("c10")}));
+        QCOMPARE(timeline(f.keyboard.posted),
+                 (QStringList{QStringLiteral("wait6"), QStringLiteral("paste"), QStringLiteral("wait120*"),
+                              QStringLiteral("wait18"), QStringLiteral("wait6"), QStringLiteral("paste"),
+                              QStringLiteral("wait120*"), QStringLiteral("wait18"), QStringLiteral("wait6"),
+                              QStringLiteral("paste")}));
+    }
+
+    void runGoesOnWhenNobodyFetches()
+    {
+        Fixture f;
+        f.fill(3);
+        f.window.pos(11);
+        f.store.pasteAllBeond();
+        QCOMPARE(f.keyboard.pastedTexts,
+                 (QStringList{QStringLiteral("c2"), QStringLiteral("c1"), QStringLiteral("c0")}));
+        QCOMPARE(timeline(f.keyboard.posted).count(QStringLiteral("wait120")), 2);
+    }
+
+    void fetchBeforeTheKeystrokeIsNotTheReceivers()
+    {
+        // A clipboard manager copies our new content at once, during the
+        // wait before the keystroke: that is no paste.
+        Fixture f;
+        f.fill(2);
+        f.window.pos(10);
+        f.keyboard.duringDelay = [&](int ticks) {
+            if (ticks == 6)
+                f.pasteboard.serve(NSStringPboardType);
+        };
+        f.store.pasteAllAbove();
+        QCOMPARE(timeline(f.keyboard.posted).count(QStringLiteral("wait120")), 1);
+        QCOMPARE(timeline(f.keyboard.posted).count(QStringLiteral("wait120*")), 0);
+    }
+
+    void primaryFetchEndsTheWaitOfATerminal()
+    {
+        Fixture f;
+        f.focus.windowClass = QStringList{QStringLiteral("xterm"), QStringLiteral("XTerm")};
+        f.fill(12);
+        f.window.pos(9);
+        QStringList fetched;
+        f.keyboard.duringDelay = [&](int ticks) {
+            if (ticks == 120)
+                fetched << f.primary.serve();
+        };
+        f.store.pasteAllAbove();
+        QCOMPARE(fetched, (QStringList{QStringLiteral("c9"), QStringLiteral("c10")}));
+        QCOMPARE(f.primary.text, QStringLiteral("c11"));
+        QCOMPARE(timeline(f.keyboard.posted).count(QStringLiteral("wait120*")), 2);
     }
 
     void pasteAllBeondFromTwo()

@@ -75,7 +75,7 @@ private slots:
         QVERIFY(!app().checkForUpdates());
         QCOMPARE(app().pureDvorak(), std::optional<bool>());
         for (const char *key : {"placeClipsOnTop", "hideSplash", "PureDvorak", "updateCheck",
-                                "quitKey", "supportAddress", "pasteWithShiftClasses"})
+                                "quitKey", "supportAddress", "pasteKeys"})
             QVERIFY2(onDisk(QString::fromLatin1(key)).isNone(), key);
         QCOMPARE(app().supportAddress(), QString());
     }
@@ -132,6 +132,21 @@ private slots:
         QCOMPARE(app().quitHotKey()->keyCode, quint8(9)); // still the first read
         HotKey::resetClassKeys();                          // the next start
         QCOMPARE(app().quitHotKey()->keyCode, quint8(12));
+    }
+
+    void hotKeyTextsNameTheStoredKeys()
+    {
+        forget(QStringLiteral("openKey"));
+        forget(QStringLiteral("quitKey"));
+        QCOMPARE(app().openHotKeyText(), QStringLiteral("Ctrl+Shift+V"));
+        QCOMPARE(app().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Shift+V"));
+        QVERIFY(onDisk(QStringLiteral("openKey")).isNone()); // naming a key stores nothing
+        app().openHotKey(HotKey(0x1000, 96, 0));
+        app().quitHotKey(HotKey(0x0900, 12, 'q'));
+        QCOMPARE(app().openHotKeyText(), QStringLiteral("Super+F5"));
+        QCOMPARE(app().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Q"));
+        forget(QStringLiteral("openKey"));
+        forget(QStringLiteral("quitKey"));
     }
 
     void backgroundColour()
@@ -194,19 +209,39 @@ private slots:
         app().dateAs24h(true);
     }
 
-    void terminalsAndSupportAddress()
+    void pasteKeysOfTheTerminals()
     {
-        const QStringList standard = app().pasteWithShiftClasses();
-        for (const char *name : {"gnome-terminal-server", "xfce4-terminal", "konsole", "terminator",
-                                 "tilix", "kitty", "Alacritty", "st-256color", "URxvt", "XTerm"})
-            QVERIFY2(standard.contains(QString::fromLatin1(name)), name);
-        PlistValue mine = PlistValue::newArray();
-        mine.array()->append(PlistValue(QStringLiteral("foot")));
-        app().defaults().setValue(QStringLiteral("pasteWithShiftClasses"), mine);
-        QCOMPARE(app().pasteWithShiftClasses(), QStringList{QStringLiteral("foot")});
+        forget(QStringLiteral("pasteKeys"));
+        const QMap<QString, QString> standard = app().pasteKeys();
+        for (const char *name : {"Gnome-terminal", "konsole", "Xfce4-terminal", "Tilix", "Terminator",
+                                 "Alacritty", "kitty", "org.wezfurlong.wezterm", "foot", "qterminal",
+                                 "Lxterminal", "Mate-terminal", "st-256color"})
+            QCOMPARE(standard.value(QString::fromLatin1(name)), QStringLiteral("Ctrl+Shift+V"));
+        QCOMPARE(standard.value(QStringLiteral("XTerm")), QStringLiteral("Shift+Insert"));
+        QCOMPARE(standard.value(QStringLiteral("URxvt")), QStringLiteral("Shift+Insert"));
+
+        // The user's entries lie over the table: one added, one changed
+        // (named in another case), one given back plain Ctrl+V.
+        PlistValue mine = PlistValue::newDict();
+        mine.dict()->insert(QStringLiteral("Eterm"), PlistValue(QStringLiteral("Shift+Insert")));
+        mine.dict()->insert(QStringLiteral("xterm"), PlistValue(QStringLiteral("Ctrl+Shift+V")));
+        mine.dict()->insert(QStringLiteral("kitty"), PlistValue(QString()));
+        app().defaults().setValue(QStringLiteral("pasteKeys"), mine);
+        const QMap<QString, QString> keys = app().pasteKeys();
+        QCOMPARE(keys.value(QStringLiteral("Eterm")), QStringLiteral("Shift+Insert"));
+        QCOMPARE(keys.value(QStringLiteral("xterm")), QStringLiteral("Ctrl+Shift+V"));
+        QVERIFY(!keys.contains(QStringLiteral("XTerm")));
+        QCOMPARE(keys.value(QStringLiteral("kitty")), QString());
+        QCOMPARE(keys.value(QStringLiteral("konsole")), QStringLiteral("Ctrl+Shift+V"));
+        forget(QStringLiteral("pasteKeys"));
+    }
+
+    void supportAddress()
+    {
         app().defaults().setValue(QStringLiteral("supportAddress"),
                                   PlistValue(QStringLiteral("help@example.org")));
         QCOMPARE(app().supportAddress(), QStringLiteral("help@example.org"));
+        forget(QStringLiteral("supportAddress"));
     }
 
     void canMoveByBackgroundIsNotStored()

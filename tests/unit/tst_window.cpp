@@ -67,6 +67,14 @@ public:
 };
 
 struct WindowFixture : StoreFixture {
+    // Settings are written as they change, so a window of an earlier test
+    // would leave its searches and frame to the next one: each starts with
+    // none, as a new user's window does.
+    static bool forgetSettings()
+    {
+        return QFile::remove(Preferences(QStringLiteral("Tessaline")).filePath());
+    }
+    bool settingsForgotten = forgetSettings();
     Preferences defaults{QStringLiteral("Tessaline")};
     MemoryFocus focus;
     RecordingCommands commands{&store};

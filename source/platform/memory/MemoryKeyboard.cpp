@@ -75,12 +75,25 @@ void MemoryKeyboard::postKeyboardEvent(char16_t character, quint8 keyCode, bool 
     posted.append(p);
 }
 
-void MemoryKeyboard::delay(int ticks)
+bool MemoryKeyboard::delay(int ticks)
 {
+    m_waiting = true;
+    m_woken = false;
+    if (duringDelay)
+        duringDelay(ticks);
+    m_waiting = false;
     Posted p;
     p.kind = Posted::Delay;
     p.ticks = ticks;
+    p.woken = m_woken;
     posted.append(p);
+    return m_woken;
+}
+
+void MemoryKeyboard::wakeUp()
+{
+    if (m_waiting)
+        m_woken = true;
 }
 
 int MemoryKeyboard::keyCodeFromNativeScanCode(quint32 nativeScanCode) const

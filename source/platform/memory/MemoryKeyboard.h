@@ -6,9 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // A keyboard for tests: a layout the test sets, held keys the test sets,
 // combinations that "another program" holds, and a log of everything posted.
-// delay() only records the wait.
+// delay() does not wait: it runs duringDelay (what other programs do in the
+// meantime), then records the wait and whether wakeUp() ended it.
 class MemoryKeyboard : public KeyboardServices
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ public:
         quint8 keyCode = 0;
         bool down = false;
         int ticks = 0;
+        bool woken = false; // a Delay that wakeUp() ended early
         bool operator==(const Posted &) const = default;
     };
     struct Registration {
@@ -37,7 +41,8 @@ public:
     char32_t translateKey(quint8 keyCode) override;
     KeyMap heldKeys() override { return held; }
     void postKeyboardEvent(char16_t character, quint8 keyCode, bool keyDown) override;
-    void delay(int ticks) override;
+    bool delay(int ticks) override;
+    void wakeUp() override;
     int keyCodeFromNativeScanCode(quint32 nativeScanCode) const override;
 
     // --- what the test sets
@@ -52,6 +57,8 @@ public:
     QList<QPair<quint8, quint16>> taken;
     // Any other error to answer for every registration (0: none).
     int failWith = 0;
+    // Called inside every delay() with its ticks.
+    std::function<void(int ticks)> duringDelay;
 
     // --- what the test reads
     QList<Posted> posted;
@@ -67,4 +74,6 @@ public:
 
 private:
     HotKeyRef m_next = 1;
+    bool m_waiting = false;
+    bool m_woken = false;
 };

@@ -45,3 +45,11 @@ void MemoryPasteboard::copyFromOtherApplication(const QList<Entry> &entries)
     ++m_changeCount;
     emit changed();
 }
+
+std::optional<QByteArray> MemoryPasteboard::serve(const QString &type)
+{
+    const std::optional<QByteArray> data = dataForType(type);
+    if (data)
+        emit dataServed(type);
+    return data;
+}

@@ -26,6 +26,10 @@ public:
 
     int declareCount() const { return m_declareCount; }
 
+    // Plays the program that pastes: fetches the data of a type as a paste
+    // would, and announces it (dataServed) when the type is on offer.
+    std::optional<QByteArray> serve(const QString &type);
+
 private:
     QList<Entry> m_entries;
     qint64 m_changeCount = 0;

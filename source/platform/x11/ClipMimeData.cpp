@@ -95,6 +95,8 @@ void ClipMimeData::setTypeData(const QString &type, const QByteArray &data)
 
 QVariant ClipMimeData::retrieveData(const QString &mimeType, QMetaType type) const
 {
+    if (onServed && m_targets.contains(mimeType))
+        onServed(mimeType);
     // Stored bytes come first, also for a target that is made from the
     // picture otherwise (an old clip that holds image/bmp of its own).
     const auto found = m_bytes.constFind(mimeType);

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QStringList>
 
+#include <functional>
+
 // What we put on the clipboard for one clip: the targets of the declared
 // types in the declared order, each with the bytes given so far. QMimeData's
 // own list would follow the order of setData() calls instead of the
@@ -38,6 +40,9 @@ public:
     {
         return m_targets.contains(mimeType);
     }
+
+    // Told about every request served for one of our targets.
+    std::function<void(const QString &target)> onServed;
 
     // The MIME types that QImageWriter can write here.
     static QStringList writableImageTypes();

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +171,12 @@ qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
     m_declared = mime;
     m_showingOwn = true;
     m_snapshot = {};
+    // Qt asks our data when it serves another program's request (and when a
+    // widget of ours pastes); the reads of this class take m_declaredData.
+    mime->onServed = [self = QPointer<ClipboardPasteboard>(this)](const QString &target) {
+        if (self)
+            self->announceServed(target);
+    };
 
     // An empty list still takes the clipboard (with nothing on it) rather
     // than clearing it, so that the last content is not read back.
@@ -187,4 +194,14 @@ bool ClipboardPasteboard::setData(const QByteArray &data, const QString &type)
     m_declaredData.insert(type, data);
     static_cast<ClipMimeData *>(m_declared.data())->setTypeData(type, data);
     return true;
+}
+
+void ClipboardPasteboard::announceServed(const QString &target)
+{
+    for (const QString &type : std::as_const(m_declaredTypes)) {
+        if (X11TypeMapping::targetsForType(type).contains(target)) {
+            emit dataServed(type);
+            return;
+        }
+    }
 }

@@ -54,6 +54,7 @@ private:
     bool snapshotIsCurrent(const ClipboardSnapshot &snapshot) const;
     ClipboardSnapshot inProcessSnapshot() const;
     void countChange();
+    void announceServed(const QString &target);
     bool ownsCurrentContent() const;
 
     QClipboard *m_clipboard = nullptr;

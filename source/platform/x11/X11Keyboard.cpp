@@ -4,8 +4,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSocketNotifier>
-#include <QThread>
+#include <QTimer>
 
 #include "X11ErrorTrap.h"
 
@@ -182,6 +183,12 @@ void X11Keyboard::setHotKeysSuspended(bool suspended)
 
 void X11Keyboard::readEvents()
 {
+    if (m_wait) {
+        // Only take the events off the socket (so its notifier quiets down);
+        // they are handled after the wait.
+        XEventsQueued(m_display, QueuedAfterReading);
+        return;
+    }
     while (XPending(m_display)) {
         XEvent event;
         XNextEvent(m_display, &event);
@@ -283,10 +290,37 @@ void X11Keyboard::postKeyboardEvent(char16_t, quint8 keyCode, bool keyDown)
     XSync(m_display, False);
 }
 
-void X11Keyboard::delay(int ticks)
+bool X11Keyboard::delay(int ticks)
 {
-    if (ticks > 0)
-        QThread::msleep(static_cast<unsigned long>(ticks) * 1000 / 60);
+    if (ticks <= 0 || m_wait)
+        return false;
+    // Not a sleep: the program receiving our paste keystroke asks us for the
+    // clipboard data, and Qt answers that request from the event loop. A
+    // blocked main thread makes it time out (or take whatever owner comes
+    // next), so each paste of a run would get the last clip or nothing.
+    // Keys and mouse clicks meanwhile are held back by Qt until the loop
+    // ends; our own hot-key events wait in the Xlib queue.
+    QEventLoop wait;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, &wait, &QEventLoop::quit);
+    m_wait = &wait;
+    m_woken = false;
+    timer.start(ticks * 1000 / 60);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    m_wait = nullptr;
+    // Hot keys pressed during the wait are handled once the caller is done.
+    QMetaObject::invokeMethod(this, &X11Keyboard::readEvents, Qt::QueuedConnection);
+    return m_woken;
+}
+
+void X11Keyboard::wakeUp()
+{
+    if (!m_wait)
+        return;
+    m_woken = true;
+    m_wait->quit();
 }
 
 int X11Keyboard::keyCodeFromNativeScanCode(quint32 nativeScanCode) const

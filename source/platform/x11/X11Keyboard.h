@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+class QEventLoop;
 class QSocketNotifier;
 struct _XDisplay;
 
@@ -27,7 +28,8 @@ public:
     char32_t translateKey(quint8 keyCode) override;
     KeyMap heldKeys() override;
     void postKeyboardEvent(char16_t character, quint8 keyCode, bool keyDown) override;
-    void delay(int ticks) override;
+    bool delay(int ticks) override;
+    void wakeUp() override;
     int keyCodeFromNativeScanCode(quint32 nativeScanCode) const override;
 
 private:
@@ -55,4 +57,7 @@ private:
     HotKeyRef m_pressed = 0;
     unsigned m_pressedKeyCode = 0;
     bool m_suspended = false;
+    // The wait of delay(), while one runs; hot-key events stay queued then.
+    QEventLoop *m_wait = nullptr;
+    bool m_woken = false;
 };

@@ -1,0 +1,3 @@
+#include "PrimarySelection.h"
+
+PrimarySelection::~PrimarySelection() = default;
