@@ -9,6 +9,7 @@
 #include "SplashView.h"
 #include "StatusItem.h"
 #include "StoreCommands.h"
+#include "X11CompositorWatch.h"
 #include "X11Focus.h"
 
 #include <QMenu>
@@ -51,6 +52,12 @@ bool VuvuRozuzUva::start()
     else
         m_focus = std::make_unique<NoFocusTracker>();
 
+    // Whether the windows can be translucent.
+    if (X11CompositorWatch *watch = X11CompositorWatch::open(this))
+        m_compositor = watch;
+    else
+        m_compositor = new FixedCompositorWatch(true, this);
+
     ClipControlServices services;
     services.general = m_pasteboard.get();
     services.alerts = m_alerts.get();
@@ -68,6 +75,7 @@ bool VuvuRozuzUva::start()
     window.defaults = &m_defaults;
     window.focus = m_focus.get();
     window.alerts = m_alerts.get();
+    window.compositor = m_compositor;
     window.bgColor = [this] { return bgColor(); };
     window.autoHide = [this] { return autoHide(); };
     window.setAutoHide = [this](bool on) { autoHide(on); };
@@ -78,7 +86,7 @@ bool VuvuRozuzUva::start()
 
     // The splash ends 5 s after start-up and hides the program, also when
     // it is not shown.
-    m_splashWindow = makeSplashWindow();
+    m_splashWindow = makeSplashWindow(m_compositor);
     if (auto *splash = m_splashWindow->findChild<SplashView *>())
         connect(splash, &SplashView::closeAndHide, m_mainView, &ClipMainView::hideProgram);
     if (!hideSplash())

@@ -1,6 +1,7 @@
 #include "HistoryReport.h"
 
 #include "ClipControl.h"
+#include "ClipPositions.h"
 #include "PlistCodec.h"
 #include "PasteboardTypes.h"
 
@@ -84,7 +85,7 @@ HistoryReadResult read(const QString &path)
     for (int i = n - 1; i >= 0; --i) {
         const ClipRecord &dict = clips.at(i);
         HistoryLine line;
-        line.position = 12 + i - n;
+        line.position = kClipPositions + i - n;
         line.sticky = ClipControl::stickyValue(dict);
         const PlistValue title = plistLookup(dict, ZediDirezEvirereZeradeZuzaDeru);
         line.title = oneLine(title.isString() && !title.string().isEmpty()
