@@ -231,9 +231,13 @@ void ClipView::paintEvent(QPaintEvent *)
     if (!pc.number.isEmpty()) {
         p.setFont(m_numberFont);
         p.setPen(numberColor());
-        const QRectF numberRect = pc.numberIsPosition ? QRectF(5, 0, 25, h)
-                                                      : QRectF(L - 4, 0, left.width(), h);
-        p.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pc.number);
+        // A shortcut digit is centred in the left cap, where the sticky dot
+        // of a clip without a digit sits, clear of the title.
+        if (pc.numberIsPosition)
+            p.drawText(QRectF(5, 0, 25, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pc.number);
+        else
+            p.drawText(QRectF(L - left.width(), 0, left.width(), h), Qt::AlignCenter | Qt::TextSingleLine,
+                       pc.number);
     }
 }
 
