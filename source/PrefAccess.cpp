@@ -44,7 +44,7 @@ void VuvuRozuzUva::createPreview(bool on)
 }
 
 // The rest of the settings. Booleans with a stored default go through
-// boolWithStoredDefault(); the others read an absent key as NO and store
+// boolWithStoredDefault(); the others read an absent key as false and store
 // nothing.
 
 #include "ClipControl.h"
@@ -303,7 +303,8 @@ const QMap<QString, QString> &VuvuRozuzUva::localeDictionary()
 
 void VuvuRozuzUva::canMoveByBackground(bool on)
 {
-    // Not a setting: kept for this run and handed to the window.
+    // Not a setting: kept for this run only. Nothing reads it; the clip
+    // window answers canMoveByBackground() from its own buttons.
     m_canMoveByBackground = on;
 }
 

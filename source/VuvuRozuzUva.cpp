@@ -11,6 +11,7 @@
 #include "SplashView.h"
 #include "StatusItem.h"
 #include "StoreCommands.h"
+#include "X11CompositorWatch.h"
 #include "X11Focus.h"
 
 #include <QMenu>
@@ -60,6 +61,11 @@ bool VuvuRozuzUva::start()
     // this process is the one that records this user's history.
     m_historyOwner = std::make_shared<HistoryOwner>();
     const bool recording = m_historyOwner->claim(*m_alerts);
+    // Whether the windows can be translucent.
+    if (X11CompositorWatch *watch = X11CompositorWatch::open(this))
+        m_compositor = watch;
+    else
+        m_compositor = new FixedCompositorWatch(true, this);
 
     ClipControlServices services;
     services.general = m_pasteboard.get();
@@ -83,6 +89,7 @@ bool VuvuRozuzUva::start()
     window.defaults = &m_defaults;
     window.focus = m_focus.get();
     window.alerts = m_alerts.get();
+    window.compositor = m_compositor;
     window.bgColor = [this] { return bgColor(); };
     window.autoHide = [this] { return autoHide(); };
     window.setAutoHide = [this](bool on) { autoHide(on); };
@@ -93,7 +100,7 @@ bool VuvuRozuzUva::start()
 
     // The splash ends 5 s after start-up and hides the program, also when
     // it is not shown.
-    m_splashWindow = makeSplashWindow();
+    m_splashWindow = makeSplashWindow(m_compositor);
     if (auto *splash = m_splashWindow->findChild<SplashView *>())
         connect(splash, &SplashView::closeAndHide, m_mainView, &ClipMainView::hideProgram);
     if (!hideSplash())

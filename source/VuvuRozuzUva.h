@@ -15,6 +15,7 @@ class Alerts;
 class ClipControl;
 class ClipMainView;
 class ClipWindowLink;
+class CompositorWatch;
 class HotKey;
 class HotKeyDispatch;
 class KeyboardServices;
@@ -146,6 +147,7 @@ private:
     ClipMainView *m_mainView = nullptr;
     StatusItem *m_statusItem = nullptr;
     QWidget *m_splashWindow = nullptr;
+    CompositorWatch *m_compositor = nullptr; // a child of this object
     SingleInstance *m_singleInstance = nullptr;
     std::shared_ptr<HistoryOwner> m_historyOwner; // the lock lives as long as the program
     // Shared pointers so that the header needs no complete types; the

@@ -2,6 +2,7 @@
 
 #include "ClipControl.h"
 #include "FileLock.h"
+#include "ClipPositions.h"
 #include "PlistCodec.h"
 #include "PasteboardTypes.h"
 #include "Preferences.h"
@@ -111,7 +112,7 @@ HistoryReadResult read(const QString &path, qint64 largestFile)
     for (int i = n - 1; i >= 0; --i) {
         const ClipRecord &dict = clips.at(i);
         HistoryLine line;
-        line.position = 12 + i - n;
+        line.position = kClipPositions + i - n;
         line.sticky = ClipControl::stickyValue(dict);
         const PlistValue title = plistLookup(dict, ZediDirezEvirereZeradeZuzaDeru);
         line.title = oneLine(title.isString() && !title.string().isEmpty()

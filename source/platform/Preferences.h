@@ -5,9 +5,11 @@
 #include <QString>
 
 // One defaults domain: a binary property-list dictionary stored at
-// ~/Library/Preferences/<domain>.plist. Every setter writes through, so a
-// crash never loses a setting. The file is re-read when another process
-// changed it (its modification time moved).
+// ~/Library/Preferences/<domain>.plist. setValue() and remove() write the
+// whole domain to the file (atomically, readable by the user only) before
+// they return, as synchronize() does, so a program killed right after a
+// change keeps it. The file is re-read when another process changed it (its
+// modification time moved).
 class Preferences
 {
 public:

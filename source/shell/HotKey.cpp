@@ -112,12 +112,12 @@ std::unique_ptr<HotKey> HotKey::fromKeyEvent(const QKeyEvent &event)
 
 std::unique_ptr<HotKey> HotKey::standardOpenKey()
 {
-    return std::make_unique<HotKey>(768, 9, 118); // Command-Shift-V
+    return std::make_unique<HotKey>(768, 9, 118); // Ctrl+Shift+V
 }
 
 std::unique_ptr<HotKey> HotKey::standardQuitKey()
 {
-    return std::make_unique<HotKey>(2816, 9, 118); // Command-Shift-Option-V
+    return std::make_unique<HotKey>(2816, 9, 118); // Ctrl+Alt+Shift+V
 }
 
 PlistValue HotKey::asArray() const

@@ -8,13 +8,23 @@
 
 namespace StatusMenu {
 
+QString itemTitle(const QString &description)
+{
+    QString title = description;
+    // A menu takes '&' as the mark of the next letter's mnemonic and a tab
+    // as the start of the shortcut column.
+    title.replace(u'&', QStringLiteral("&&"));
+    title.replace(u'\t', u' ');
+    return title;
+}
+
 std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
                                std::function<void()> terminate)
 {
     auto menu = std::make_unique<QMenu>();
     // Every item is enabled as it is; nothing is greyed out by context.
     for (const ClipControl::MenuEntry &entry : store.menuEntries()) {
-        QAction *item = menu->addAction(entry.title);
+        QAction *item = menu->addAction(itemTitle(entry.title));
         item->setData(entry.tag);
         item->setEnabled(true);
         const int tag = entry.tag;
@@ -25,8 +35,9 @@ std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> 
     }
     menu->addSeparator();
     QAction *quit = menu->addAction(QStringLiteral("Quit"));
-    // Command-Q, with Command as Ctrl on this desktop.
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // The key equivalent "Q": the plain letter, shown beside the item and
+    // typed while the menu is open.
+    quit->setShortcut(QKeySequence(Qt::Key_Q));
     quit->setEnabled(true);
     QObject::connect(quit, &QAction::triggered, menu.get(), [terminate] {
         if (terminate)

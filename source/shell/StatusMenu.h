@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -10,6 +12,10 @@ class QMenu;
 // newest first, each titled by its first 25 characters and tagged with the
 // position that shows it, then a separator and "Quit".
 namespace StatusMenu {
+
+// A clip description as an item's title: '&' doubled and tabs as spaces, so
+// the menu shows the text as it is.
+QString itemTitle(const QString &description);
 
 // menuWasPressed gets the tag of the chosen clip item; terminate runs for
 // "Quit". The caller owns the menu.

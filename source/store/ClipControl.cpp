@@ -452,7 +452,7 @@ void ClipControl::capture()
     if (m_clips.size() > m_clipMax)
         removeFirstFromClips();
     saveClips();
-    pos(11);
+    pos(kNewestPosition);
     if (window())
         window()->redrawSubsAndSelect(pos());
     // The folder is normally there already: saveClips() makes it.

@@ -144,8 +144,10 @@ public:
     // --- descriptions (PreviewStuff.cpp)
     // The type catalogue, the texts that describe, title and preview a clip,
     // the Interface Builder decoder and drag images. Texts and images are new
-    // objects owned by the caller. Apart from setPreviewString() these only
-    // read, so the preview render thread may call them too.
+    // objects owned by the caller. They are for the main thread: the ones
+    // that take a position or read the current clip walk the live lists,
+    // which the main thread changes, and loadTrellion() loads a library. A
+    // thread of its own works from a record copied for it on the main thread.
     static std::optional<QString> stringFromType(const QString &type);
     QStringList types();
     static std::optional<QString> stringForDict(const ClipRecord &dict);
@@ -197,7 +199,6 @@ public:
     // The key code that types "v" now, asking or reporting as needed;
     // -1 when nothing must be posted.
     int keyCodeForV();
-    // Escapes only what may not stand in a URL at all.
     // Escapes what may not stand in a URL; insideValue also escapes the
     // characters that would end a header value of a mailto: link.
     static QByteArray percentEscaped(const QString &text, bool insideValue = false);

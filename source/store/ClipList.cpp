@@ -2,11 +2,8 @@
 // filtered list, sticky clips, removing, trimming and exchanging clips.
 #include "ClipControl.h"
 
+#include "ClipPositions.h"
 #include "PasteboardTypes.h"
-
-namespace {
-constexpr int kPositions = 12; // buttons of the clip window, not clipMax
-} // namespace
 
 ClipList &ClipControl::filteredClips()
 {
@@ -41,7 +38,7 @@ int ClipControl::count()
 
 int ClipControl::correctIndexForClipIndex(int position)
 {
-    return count() + position - kPositions;
+    return count() + position - kClipPositions;
 }
 
 bool ClipControl::filteredIndexIsShown(int index)
@@ -57,7 +54,7 @@ ClipRecord ClipControl::clipAtIndex(int position)
 
 int ClipControl::pos() const
 {
-    return window() ? window()->pos() : kPositions - 1;
+    return window() ? window()->pos() : kNewestPosition;
 }
 
 void ClipControl::pos(int position)
@@ -163,7 +160,7 @@ void ClipControl::removeCurrent()
     }
     ifEmptyClipsGetTheCurrent();
     if (!clipAtIndex(p))
-        pos(kPositions - count());
+        pos(kClipPositions - count());
     if (window())
         window()->redrawAllButtons();
     saveClips();
@@ -172,10 +169,10 @@ void ClipControl::removeCurrent()
 void ClipControl::removeAll()
 {
     const int shownBefore = count();
-    for (int i = 0; i < kPositions; ++i)
+    for (int i = 0; i < kClipPositions; ++i)
         removeFirstFromClips();
     if (pos() >= shownBefore)
-        pos(kPositions - 1);
+        pos(kNewestPosition);
     if (window())
         window()->redrawAllButtons();
     saveClips();

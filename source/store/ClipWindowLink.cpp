@@ -8,7 +8,7 @@ StoreSettings::~StoreSettings() = default;
 
 void PlainSelection::pos(int position)
 {
-    if (position < 0 || position > 11)
+    if (position < 0 || position > kNewestPosition)
         return;
     if (m_store && !m_store->clipAtIndex(position))
         return;

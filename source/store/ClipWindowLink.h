@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ClipPositions.h"
+
 // What the clip store needs of the clip window's controller: the selected
-// position and redraw requests. The window implements it; until a window
-// exists, PlainSelection serves.
+// position and redraw requests. The window implements it. While no link is
+// set the store answers position 11 and skips the redraws; tests of the
+// store without a window link PlainSelection instead.
 class ClipWindowLink
 {
 public:
@@ -20,7 +23,8 @@ public:
 
 class ClipControl;
 
-// Keeps a selected position by the rule of the window and ignores redraws.
+// A window link without a window, for tests of the store: keeps a selected
+// position by the rule of the window and ignores redraws.
 class PlainSelection : public ClipWindowLink
 {
 public:
@@ -36,5 +40,5 @@ public:
 
 private:
     ClipControl *m_store;
-    int m_pos = 11;
+    int m_pos = kNewestPosition;
 };

@@ -114,8 +114,9 @@ QString charactersByPosition(const QTextDocument &document)
     return text;
 }
 
-// What %@ of a property-list object gives, for the objects that a keyed
-// archive or a URL list holds in practice.
+// The text of one property-list object in a description: a string as it is,
+// a number in decimal; other objects (data, arrays, dictionaries) give none.
+// These are the objects that a keyed archive or a URL list holds in practice.
 std::optional<QString> objectText(const PlistValue &value)
 {
     switch (value.type()) {
@@ -438,10 +439,8 @@ std::optional<QByteArray> ClipControl::currentDataForType(const QString &type)
 
 bool ClipControl::loadTrellion()
 {
-    // Looked up afresh at every use, as the designer's framework and the
-    // plug-in may come and go while the program runs.
-    if (!QFileInfo::exists(interfaceBuilderFrameworkPath))
-        return false;
+    // Looked up afresh at every use, as the plug-in may come and go while
+    // the program runs.
     const QString path = ProgramResources::pathFor(QStringLiteral("Trellion"), QStringLiteral("bundle"));
     if (path.isEmpty())
         return false;

@@ -14,6 +14,7 @@
 #include "WindowResources.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -44,7 +45,7 @@ constexpr int paneHeight = 280 + 14;
 
 QRect ClipMainView::buttonFrame(int position)
 {
-    return QRect(margin, contentTop + (11 - position) * buttonStep, buttonWidth, buttonHeight);
+    return QRect(margin, contentTop + (kNewestPosition - position) * buttonStep, buttonWidth, buttonHeight);
 }
 
 QRect ClipMainView::previewFrame()
@@ -61,6 +62,7 @@ ClipMainView *ClipMainView::create(const ClipWindowServices &services)
 {
     auto *window = new ClipWindow;
     window->setFixedSize(windowWidth, windowHeight);
+    window->setCompositorWatch(services.compositor);
     auto *view = new ClipMainView(services, window);
     view->awakeFromNib();
     return view;
@@ -80,10 +82,10 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
     if (m_services.setAutoHide)
         m_services.setAutoHide(true);
 
-    // What the interface resource holds: the buttons clip1 to clip12 (clip1
-    // is position 0, at the bottom), the pane and its info line, the search
-    // field on its background, and the rename panel.
-    for (int p = 0; p < 12; ++p) {
+    // The window's parts, laid out by the frames above: the buttons clip1 to
+    // clip12 (clip1 is position 0, at the bottom), the pane and its info
+    // line, the search field on its background, and the rename panel.
+    for (int p = 0; p < kClipPositions; ++p) {
         auto *button = new ClipView(buttonFrame(p), this, this);
         button->setObjectName(QStringLiteral("clip%1").arg(p + 1));
         m_subs << button;
@@ -112,6 +114,7 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
     m_searchField->setController(this);
 
     m_newNamePanel = new RenamePanel;
+    m_newNamePanel->setCompositorWatch(services.compositor);
     connect(m_newNamePanel, &RenamePanel::acceptRequested, this, &ClipMainView::acceptNewName);
     connect(m_newNamePanel, &RenamePanel::cancelRequested, this, &ClipMainView::cancelNewName);
 
@@ -137,7 +140,7 @@ void ClipMainView::awakeFromNib()
     initSubViews();
 
     if (store()->count() != 0) {
-        setPos(11);
+        setPos(kNewestPosition);
         sub(m_pos)->selected(true);
     }
 
@@ -222,8 +225,17 @@ void ClipMainView::showWindow()
         m_myWindow->move(int((area.width() - m_myWindow->width()) * 0.5),
                          int((area.height() - m_myWindow->height()) * 0.5));
     }
+    m_restingPointer = QCursor::pos();
     m_myWindow->makeKeyAndOrderFront();
     takeKeyboardFocus();
+}
+
+bool ClipMainView::pointerMovedTo(const QPoint &global)
+{
+    if (m_restingPointer && *m_restingPointer == global)
+        return false;
+    m_restingPointer.reset();
+    return true;
 }
 
 void ClipMainView::showWindowEvent()

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class ClipControl;
 class ClipPreview;
 class ClipView;
@@ -97,6 +99,10 @@ public:
     void windowWillClose();
     void windowDidResignKey();
     bool canMoveByBackground() const;
+    // False while the pointer rests where it was when the window was shown:
+    // hovering selects only once it has moved. The first other point ends
+    // the rest.
+    bool pointerMovedTo(const QPoint &global);
 
     // --- Events (ClipMainViewEvents.cpp)
     void keyDown(const KeyCharacter &key);
@@ -109,7 +115,8 @@ public:
     void draggedImageEndedAt(const QPoint &origin);
     bool isSearching() const;
     bool isDraggingWindow() const { return m_windowDrag.active; }
-    // Makes this view the window's first responder.
+    // Gives this view the keyboard focus within the clip window (the search
+    // field loses it), so that the window's key commands reach it.
     void takeKeyboardFocus();
     bool isFirstResponder() const;
 
@@ -168,6 +175,7 @@ private:
     int m_pos = 0;
     bool m_showNumbers = false;
     bool m_closingWindow = false;
+    std::optional<QPoint> m_restingPointer;
 
     struct WindowDrag {
         bool pressed = false;

@@ -76,7 +76,7 @@ void ClipMainView::keyDown(const KeyCharacter &key)
     case u'j':
     case u'h':
         if (key.shift())
-            p = 12 - store()->count();
+            p = kClipPositions - store()->count();
         else if (!key.command())
             p = p - 1;
         break;
@@ -84,7 +84,7 @@ void ClipMainView::keyDown(const KeyCharacter &key)
     case u'k':
     case u't':
         if (key.shift())
-            p = 11;
+            p = kNewestPosition;
         else if (!key.command())
             p = p + 1;
         break;
@@ -123,9 +123,9 @@ void ClipMainView::keyDown(const KeyCharacter &key)
     // Stepping past either end wraps to the other.
     const int count = store()->count();
     if (store()->correctIndexForClipIndex(p) == count)
-        p = 12 - count;
+        p = kClipPositions - count;
     if (store()->correctIndexForClipIndex(p) == -1)
-        p = 11;
+        p = kNewestPosition;
     selectClipAt(p);
 }
 
@@ -164,7 +164,7 @@ void ClipMainView::keyUp(const KeyCharacter &key)
         // Straight onto the position, without the checks of setPos() and
         // without a redraw: an empty position then pastes nothing.
         const int k = c - KeyCharacter::F1 + 1;
-        m_pos = 12 - k;
+        m_pos = kClipPositions - k;
         if (key.option())
             cmd.toggleIsStickyAtIndex(m_pos);
         else if (key.shift() || key.control())

@@ -39,7 +39,8 @@ const QString buln = QStringLiteral("magic_carpet_button_left_showNum");
 const QString bum = QStringLiteral("magic_carpet_button_mid");
 const QString bur = QStringLiteral("magic_carpet_button_right");
 
-const QColor numberGreen = QColor::fromRgbF(0, 0.6f, 0, 1);
+// The fraction at which the pieces darken the bar's base.
+constexpr qreal pieceFraction = 0.7;
 
 } // namespace
 
@@ -68,6 +69,29 @@ ClipView::ClipView(const QRect &frame, ClipMainView *sView, QWidget *parent)
                           m_delete.width(), m_delete.height());
 
     setAcceptDrops(true);
+    // Moves without a button pressed end a pending hover (see enterEvent).
+    setMouseTracking(true);
+}
+
+QColor ClipView::titleColor(bool selected)
+{
+    // The selected title stays red, light enough to read on the bar.
+    return selected ? QColor(0xff, 0x70, 0x70) : QColor(Qt::white);
+}
+
+QColor ClipView::numberColor()
+{
+    return QColor(0x6f, 0xdc, 0x6f);
+}
+
+QColor ClipView::stickyMarkColor()
+{
+    return QColor(0xf0, 0xb8, 0x49);
+}
+
+QPoint ClipView::dragHotSpot(QSize image, int buttonHeight, QPoint pressedAt)
+{
+    return QPoint(pressedAt.x(), image.height() - (buttonHeight - pressedAt.y()));
 }
 
 ClipView::~ClipView()
@@ -127,7 +151,7 @@ ClipView::Pieces ClipView::pieces() const
     }
     result.boxes = m_selected && window()->isVisible();
     if (numbers) {
-        result.number = QString::asprintf("%3i", 12 - m_index);
+        result.number = QString::asprintf("%3i", kClipPositions - m_index);
         result.numberIsPosition = true;
     } else if (sticky && v >= 0 && v <= 9) {
         result.number = QString::number(v);
@@ -144,48 +168,76 @@ void ClipView::paintEvent(QPaintEvent *)
     const int wl = buttonImage(bdl).width();
     const int m = int(w - wl - L - m_editRect.width() - m_deleteRect.width());
 
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    // The pieces darken what lies below them. A plus-darker operator is not
-    // among the painter's; multiply gives the same kind of result on the
-    // dark translucent background.
     const QImage &left = buttonImage(pc.left);
     const QImage &mid = buttonImage(pc.mid);
     const QImage &right = buttonImage(pc.right);
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Multiply);
-    p.setOpacity(0.7);
-    p.drawImage(QRectF(L - left.width(), 0, left.width(), h), left);
-    p.drawImage(QRectF(L, 0, m, h), mid);
-    p.drawImage(QRectF(L + m, 0, right.width(), h), right);
-    p.restore();
+    auto drawPieces = [&](QPainter &painter) {
+        painter.drawImage(QRectF(L - left.width(), 0, left.width(), h), left);
+        painter.drawImage(QRectF(L, 0, m, h), mid);
+        painter.drawImage(QRectF(L + m, 0, right.width(), h), right);
+    };
+
+    // The pieces darken what lies below them. A plus-darker operator is not
+    // among the painter's; multiply gives the same kind of result. What lies
+    // below is a solid base in the pieces' shape, the window's background
+    // colour as it shows over the opaque backdrop: over a translucent window
+    // the bars would take the tone of whatever desktop lies behind, and no
+    // text colour reads on all of them.
+    QImage bar(size(), QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::transparent);
+    {
+        QPainter b(&bar);
+        b.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawPieces(b);
+        b.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        b.fillRect(bar.rect(), BorderLessWindow::opaqueColor(m_sView->backgroundColor()));
+        b.setCompositionMode(QPainter::CompositionMode_Multiply);
+        b.setOpacity(pieceFraction);
+        drawPieces(b);
+    }
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(0, 0, bar);
+
+    // A clip sticky without a digit: a clear dot in the middle of the cap.
+    if (pc.left == bdls || pc.left == buls) {
+        constexpr qreal radius = 4.5;
+        const QPointF centre(L - left.width() / 2.0, h / 2.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(stickyMarkColor());
+        p.drawEllipse(centre, radius, radius);
+    }
 
     if (pc.boxes) {
         p.drawImage(m_editRect, m_edit);
         p.drawImage(m_deleteRect, m_delete);
     }
 
-    // The title's rectangle is 4 above the bottom and 2 below the top.
+    // Titles and numbers are centred in the bar's height, so that both
+    // stand on one line in the middle of the bar.
     if (!pc.title.isEmpty()) {
         p.setFont(m_normalFont);
-        p.setPen(m_selected ? QColor(Qt::red) : QColor(Qt::white));
-        const QRectF textRect(L + 4, 2, m, h - 6);
+        p.setPen(titleColor(m_selected));
+        const QRectF textRect(L + 4, 0, m, h);
         const QFontMetricsF metrics(m_normalFont);
         const QString line = pc.title.section(QLatin1Char('\n'), 0, 0);
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    metrics.elidedText(line, Qt::ElideRight, textRect.width()));
     }
 
     if (!pc.number.isEmpty()) {
         p.setFont(m_numberFont);
-        p.setPen(numberGreen);
-        // The numbers start 2 below the top like the titles, so that both
-        // stand on one line.
-        const QRectF numberRect = pc.numberIsPosition ? QRectF(5, 2, 25, h - 2)
-                                                      : QRectF(L - 4, 2, left.width(), h - 2);
-        p.drawText(numberRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, pc.number);
+        p.setPen(numberColor());
+        // A shortcut digit is centred in the left cap, where the sticky dot
+        // of a clip without a digit sits, clear of the title.
+        if (pc.numberIsPosition)
+            p.drawText(QRectF(5, 0, 25, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pc.number);
+        else
+            p.drawText(QRectF(L - left.width(), 0, left.width(), h), Qt::AlignCenter | Qt::TextSingleLine,
+                       pc.number);
     }
 }
 
@@ -207,13 +259,20 @@ void ClipView::mouseExited()
         w->setMovableByWindowBackground(true);
 }
 
-void ClipView::enterEvent(QEnterEvent *)
+void ClipView::enterEvent(QEnterEvent *event)
 {
+    // A window that comes up under the resting pointer reports the pointer
+    // as entering; that is no choice of the user's.
+    if (!m_sView->pointerMovedTo(event->globalPosition().toPoint())) {
+        m_hoverPending = true;
+        return;
+    }
     mouseEntered();
 }
 
 void ClipView::leaveEvent(QEvent *)
 {
+    m_hoverPending = false;
     mouseExited();
 }
 
@@ -231,6 +290,10 @@ void ClipView::mousePressEvent(QMouseEvent *event)
 
 void ClipView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_hoverPending && m_sView->pointerMovedTo(event->globalPosition().toPoint())) {
+        m_hoverPending = false;
+        mouseEntered();
+    }
     if (!m_pressed || m_dragStarted || !(event->buttons() & Qt::LeftButton))
         return;
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
@@ -326,7 +389,7 @@ void ClipView::startDrag()
     if (image.isNull())
         image = grab().toImage();
     drag->setPixmap(QPixmap::fromImage(image));
-    drag->setHotSpot(m_pressPos);
+    drag->setHotSpot(dragHotSpot(image.size(), height(), m_pressPos));
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     mouseExited();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPointer>
@@ -21,6 +22,19 @@ public:
     static constexpr int menuStrip = 20;
 
     ClipView(const QRect &frame, ClipMainView *sView, QWidget *parent = nullptr);
+
+    // The colours of the texts and marks. The bars are solid (the window's
+    // background colour as it shows without a compositor, darkened by the
+    // pieces), so these read the same over any desktop: each keeps a
+    // contrast of at least 4.5:1 with the bar at the default background.
+    static QColor titleColor(bool selected);
+    static QColor numberColor();
+    static QColor stickyMarkColor();
+
+    // Where the pointer holds the drag image: the image's bottom-left corner
+    // on the button's bottom-left corner, so the image rises from the button
+    // and stays tied to the point where the button was grabbed.
+    static QPoint dragHotSpot(QSize image, int buttonHeight, QPoint pressedAt);
     ~ClipView() override;
 
     int index() const { return m_index; }
@@ -106,4 +120,7 @@ private:
     QPoint m_pressPos;
     bool m_pressed = false;
     bool m_dragStarted = false;
+    // The pointer entered while resting where it was when the window came
+    // up; hovering selects once it really moves.
+    bool m_hoverPending = false;
 };

@@ -30,7 +30,8 @@ public:
     static QRect frameFromDescriptor(const QString &descriptor);
     void saveFrameNow();
 
-    // Automatic hiding, run when the window stops being the key window.
+    // Automatic hiding, run when the window is deactivated (another window
+    // took the keyboard).
     void resignKeyWindow();
 
 protected:

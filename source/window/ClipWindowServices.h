@@ -8,6 +8,7 @@
 
 class Alerts;
 class ClipControl;
+class CompositorWatch;
 class FocusTracker;
 class Preferences;
 
@@ -54,6 +55,7 @@ struct ClipWindowServices {
     Preferences *defaults = nullptr;   // "WindowPos", "ScreenNum", "recentSearches"
     FocusTracker *focus = nullptr;     // the window the paste must land in
     Alerts *alerts = nullptr;
+    CompositorWatch *compositor = nullptr; // none: the windows stay translucent
     std::function<QColor()> bgColor;   // the background colour preference
     std::function<bool()> autoHide;
     std::function<void(bool)> setAutoHide;

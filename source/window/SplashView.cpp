@@ -51,9 +51,10 @@ void SplashView::mousePressEvent(QMouseEvent *event)
     event->accept(); // clicks on the splash are swallowed
 }
 
-QWidget *makeSplashWindow()
+QWidget *makeSplashWindow(CompositorWatch *compositor)
 {
     auto *window = new BorderLessWindow;
+    window->setCompositorWatch(compositor);
     window->setObjectName(QStringLiteral("SplashWindow"));
     window->setWindowTitle(QStringLiteral("Tessaline Splash"));
     auto *view = new SplashView(QPoint(0, 0), window);

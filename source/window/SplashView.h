@@ -36,5 +36,6 @@ private:
     QTimer m_timer;
 };
 
-// The splash window: clear background, no border.
-QWidget *makeSplashWindow();
+// The splash window: clear background (opaque with a rounded mask when the
+// watch reports no compositor), no border.
+QWidget *makeSplashWindow(class CompositorWatch *compositor = nullptr);

@@ -1,6 +1,7 @@
 #include "StoreCommands.h"
 
 #include "ClipControl.h"
+#include "ClipPositions.h"
 #include "ClipMainView.h"
 
 #include <QImage>
@@ -80,9 +81,9 @@ void StoreCommands::searchFor(const QString &text)
         return;
     const int n = m_store->count();
     int p = m_store->pos();
-    const int index = n + p - 12;
+    const int index = n + p - kClipPositions;
     if (index < 0 || index >= n)
-        p = 12 - n;
+        p = kClipPositions - n;
     m_view->selectClipAt(p);
     m_view->redrawAllButtons();
 }

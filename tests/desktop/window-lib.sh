@@ -38,11 +38,18 @@ post_show_notification() {
     dbus-send --session --type=signal /Tessaline org.tessaline.Tessaline.ShowTessalineNotification
 }
 
-# screenshot <name>: the whole screen into $SCREENSHOTS/<name>.png.
+# screenshot <name>: the whole screen into $SCREENSHOTS/<name>.png (into the
+# test's work folder when SCREENSHOTS is not set). A failed capture fails
+# the test.
 screenshot() {
-    [ -n "${SCREENSHOTS:-}" ] || return 0
-    mkdir -p "$SCREENSHOTS"
-    import -window root "$SCREENSHOTS/$1.png" 2>/dev/null && note "screenshot $SCREENSHOTS/$1.png"
+    local folder=${SCREENSHOTS:-$TEST_WORK/screenshots}
+    mkdir -p "$folder"
+    local file="$folder/$1.png"
+    rm -f "$file"
+    import -window root "$file" 2>"$TEST_WORK/import.log" \
+        || fail "screenshot $1: the capture failed: $(cat "$TEST_WORK/import.log")"
+    identify "$file" >/dev/null 2>&1 || fail "screenshot $1: $file is no readable picture"
+    note "screenshot $file"
 }
 
 

@@ -16,6 +16,16 @@ tessaline_unit_test(tst_descriptions
 tessaline_unit_test(tst_bounded
     SOURCES unit/tst_bounded.cpp unit/StoreFixture.h
     LIBS tessaline_store tessaline_platform_memory Qt6::Gui)
+# A stand-in for the Trellion plug-in, where the store looks for it: the
+# resource folder beside the test programs.
+add_library(trellion_standin MODULE ${CMAKE_CURRENT_LIST_DIR}/TrellionStandIn.cpp)
+target_include_directories(trellion_standin PRIVATE
+    $<TARGET_PROPERTY:tessaline_store,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_libraries(trellion_standin PRIVATE Qt6::Core tessaline_warnings)
+set_target_properties(trellion_standin PROPERTIES
+    PREFIX "" OUTPUT_NAME Trellion SUFFIX ".bundle"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/Resources)
+add_dependencies(tst_descriptions trellion_standin)
 
 tessaline_unit_test(tst_history
     SOURCES unit/tst_history.cpp

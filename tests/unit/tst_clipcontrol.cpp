@@ -330,9 +330,20 @@ private slots:
             QVERIFY(f.store.clips().isEmpty());
     }
 
+    void ownWritesAreNotCapturedAgain_data()
+    {
+        // With duplicate checking on, a recapture would be dropped as a
+        // duplicate anyway; off, only the change-count step keeps it out.
+        QTest::addColumn<bool>("checkForDuplicates");
+        QTest::newRow("duplicates checked") << true;
+        QTest::newRow("duplicates kept") << false;
+    }
+
     void ownWritesAreNotCapturedAgain()
     {
+        QFETCH(bool, checkForDuplicates);
         StoreFixture f;
+        f.settings.duplicates = checkForDuplicates;
         f.store.init();
         f.captureText("a");
         f.captureText("b");

@@ -86,7 +86,7 @@ private slots:
     void currentClip();
     void customTitles();
     void customTitleSurvivesRestart();
-    void trellionMissing();
+    void trellionUsedOnlyFromTheResources();
     void dragImage();
     void dragImageCutsLongText();
 };
@@ -217,10 +217,12 @@ void TestDescriptions::descriptions_data()
     QTest::newRow("ib class unreadable") << Types{IBClassPboardType} << Data{"junk"} << 25 << QStringLiteral("IB-Class");
     QTest::newRow("ib class short archive")
         << Types{IBClassPboardType} << Data{plistArray({QStringLiteral("a")})} << 25 << QStringLiteral("IB-Class");
+    // The designer's clips are described by the Trellion plug-in, here the
+    // stand-in in the test's resource folder.
     QTest::newRow("ib menu item") << Types{IBMenuItemPboardType} << Data{"m"} << 25
-                                  << QStringLiteral("IBMenuItem: No Preview");
+                                  << QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType");
     QTest::newRow("ib submenu") << Types{IBSubmenuItemPboardType} << Data{"m"} << 25
-                                << QStringLiteral("IBSubMenu: No Preview");
+                                << QStringLiteral("IBSubMenu: stand-in __IBSubmenuItemPboardType");
     QTest::newRow("color only") << Types{NSColorPboardType} << Data{"c"} << 25 << QStringLiteral("Unknown Data");
     QTest::newRow("html only") << Types{NSHTMLPboardType} << Data{"<b>x</b>"} << 25 << QStringLiteral("Unknown Data");
     QTest::newRow("string without data") << Types{NSStringPboardType} << Data{} << 25 << QStringLiteral("Unknown Data");
@@ -477,13 +479,41 @@ void TestDescriptions::customTitleSurvivesRestart()
     QCOMPARE(again.store.stringForIndex(11).value_or(QString()), QStringLiteral("My title"));
 }
 
-void TestDescriptions::trellionMissing()
+void TestDescriptions::trellionUsedOnlyFromTheResources()
 {
+    const ClipRecord menu = StoreFixture::record({IBMenuItemPboardType}, {"m"});
+    {
+        // The stand-in plug-in lies in the resource folder beside this test.
+        StoreFixture f;
+        QVERIFY(f.store.loadTrellion());
+        QVERIFY(f.store.trellion());
+        QCOMPARE(f.store.shortFromTrellionForType(IBMenuItemPboardType, menu),
+                 QStringLiteral("stand-in IBMenuItemPboardType"));
+        f.store.clips() << menu;
+        f.store.saveClips();
+        QCOMPARE(f.store.stringForIndex(11).value_or(QString()),
+                 QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType"));
+        QCOMPARE(f.store.fromTrellionForType(IBMenuItemPboardType),
+                 QStringLiteral("stand-in preview IBMenuItemPboardType"));
+    }
+
+    // Taken out of the folder (and put in the current folder instead, where
+    // the store must never look), it is not used.
+    const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/Trellion.bundle");
+    const QString aside = QDir::currentPath() + QStringLiteral("/Trellion.bundle");
+    QVERIFY(QFile::copy(bundle, aside) || QFile::exists(aside));
+    QVERIFY(QFile::rename(bundle, bundle + QStringLiteral(".aside")));
+    struct PutBack {
+        QString bundle, aside;
+        ~PutBack()
+        {
+            QFile::rename(bundle + QStringLiteral(".aside"), bundle);
+            QFile::remove(aside);
+        }
+    } putBack{bundle, aside};
     StoreFixture f;
-    QVERIFY(!QFileInfo::exists(interfaceBuilderFrameworkPath));
     QVERIFY(!f.store.loadTrellion());
     QVERIFY(!f.store.trellion());
-    const ClipRecord menu = StoreFixture::record({IBMenuItemPboardType}, {"m"});
     QCOMPARE(f.store.shortFromTrellionForType(IBMenuItemPboardType, menu), QStringLiteral("No Preview"));
     f.store.clips() << menu;
     f.store.saveClips();

@@ -646,7 +646,7 @@ private slots:
         QCOMPARE(actions[1]->data().toInt(), 7);
         QVERIFY(actions[2]->isSeparator());
         QCOMPARE(actions[3]->text(), QStringLiteral("Quit"));
-        QCOMPARE(actions[3]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(actions[3]->shortcut(), QKeySequence(QStringLiteral("Q")));
         for (QAction *a : actions)
             QVERIFY(a->isEnabled());
         actions[1]->trigger();

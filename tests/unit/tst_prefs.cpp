@@ -3,6 +3,7 @@
 #include "Preferences.h"
 #include "VuvuRozuzUva.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <ctime>
@@ -45,6 +46,17 @@ private slots:
         keys.openHotKeyArray = [] { return app().openHotKeyArray(); };
         keys.quitHotKeyArray = [] { return app().quitHotKeyArray(); };
         HotKey::setServices(keys);
+    }
+
+    // Every test starts as a user without settings, whichever ran before:
+    // no settings file, the class-level keys not read yet, nothing kept for
+    // the run.
+    void init()
+    {
+        const QString file = app().defaults().filePath();
+        QVERIFY(!QFile::exists(file) || QFile::remove(file));
+        HotKey::resetClassKeys();
+        app().canMoveByBackground(false);
     }
 
     void freshUserDefaults()

@@ -10,6 +10,7 @@
 #include "ClipWindow.h"
 #include "ClipsSearchField.h"
 #include "CloseView.h"
+#include "CompositorWatch.h"
 #include "MemoryFocus.h"
 #include "Preferences.h"
 #include "RenamePanel.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -28,7 +31,42 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
+
+// The contrast ratio of two colours by the WCAG 2 formula: relative
+// luminances of the linearised sRGB channels, (lighter + 0.05) / (darker + 0.05).
+double relativeLuminance(const QColor &c)
+{
+    auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The lowest contrast of a colour with the pixels of a column of an image,
+// its top and bottom rows (the bar's rounded ends) left out.
+double lowestContrastInColumn(const QImage &image, int x, const QColor &colour)
+{
+    double lowest = 21;
+    for (int y = 3; y < image.height() - 3; ++y)
+        lowest = qMin(lowest, contrastRatio(colour, image.pixelColor(x, y)));
+    return lowest;
+}
+
+QImage rendered(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    return image;
+}
 
 // The real commands for titles and searching; everything that would paste,
 // change the list or the settings is recorded instead.
@@ -77,6 +115,7 @@ struct WindowFixture : StoreFixture {
     bool settingsForgotten = forgetSettings();
     Preferences defaults{QStringLiteral("Tessaline")};
     MemoryFocus focus;
+    FixedCompositorWatch compositor{true};
     RecordingCommands commands{&store};
     bool autoHide = true;
     int terminated = 0;
@@ -92,6 +131,7 @@ struct WindowFixture : StoreFixture {
         services.defaults = &defaults;
         services.focus = &focus;
         services.alerts = &alerts;
+        services.compositor = &compositor;
         services.bgColor = [] { return defaultBackgroundColor(); };
         services.autoHide = [this] { return autoHide; };
         services.setAutoHide = [this](bool on) { autoHide = on; };
@@ -169,6 +209,11 @@ private slots:
     void closeBoxQuitsOnlyWhenShownAndReleasedOver();
     void splashTakesImageSizeAndSchedulesHide();
     void statusItemIsMadeOnce();
+    void withoutCompositorTheWindowIsOpaqueAndMasked();
+    void textsAndMarksContrastWithTheButtons();
+    void titlesAreCentredInTheBars();
+    void windowShownUnderRestingPointerKeepsSelection();
+    void dragImageRisesFromTheGrabbedButton();
 };
 
 void TestWindow::bezierFactoryAnswersNothingForZeroSize()
@@ -209,9 +254,18 @@ void TestWindow::borderLessWindowHasNoFrame()
     QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowTitleHint));
     QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
-    QVERIFY(!window.isMovableByWindowBackground());
     window.resize(200, 100);
     window.makeKeyAndOrderFront();
+    // Dragging on the background does not move the window, even once it has
+    // been told it may be moved that way.
+    window.setMovableByWindowBackground(true);
+    const QPoint before = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(120, 80), window.mapToGlobal(QPointF(120, 80)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drag);
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+    QCOMPARE(window.pos(), before);
     QVERIFY(window.isFloatingLevel());
     window.setFloatingLevel(false);
     QVERIFY(!window.isFloatingLevel());
@@ -925,7 +979,15 @@ void TestWindow::splashTakesImageSizeAndSchedulesHide()
     QCOMPARE(splash->size(), splash->splashImage().size());
     QCOMPARE(window->size(), splash->splashImage().size());
     QVERIFY(splash->closeScheduled());
-    QCOMPARE(SplashView::closeDelayMs, 5000);
+    // The splash closes its window and asks the program to hide five
+    // seconds later (coarse timers may fire up to 5% early).
+    window->show();
+    QSignalSpy hide(splash, &SplashView::closeAndHide);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(hide.wait(10000));
+    QVERIFY(clock.elapsed() >= 4700);
+    QVERIFY(!window->isVisible());
 }
 
 void TestWindow::statusItemIsMadeOnce()
@@ -943,6 +1005,147 @@ void TestWindow::statusItemIsMadeOnce()
     QVERIFY(!item.exists());
     item.setImage(QImage());
     QVERIFY(!item.image().isNull());
+}
+
+void TestWindow::withoutCompositorTheWindowIsOpaqueAndMasked()
+{
+    WindowFixture f(3);
+    f.show();
+    ClipWindow *window = f.view->myWindow();
+    const QPoint corner(0, 0);
+    const QPoint background(7, 200); // left of the buttons, under no part
+    // With a compositor: translucent, no mask.
+    QVERIFY(!window->drawsOpaque());
+    QVERIFY(window->mask().isEmpty());
+    QCOMPARE(rendered(window).pixelColor(background).alpha(), 77);
+
+    f.compositor.setPresent(false);
+    QVERIFY(window->drawsOpaque());
+    QVERIFY(f.view->newNamePanel()->drawsOpaque());
+    QVERIFY(!window->mask().contains(corner));
+    QVERIFY(window->mask().contains(background));
+    QVERIFY(window->mask().contains(QPoint(ClipMainView::windowWidth / 2, 0)));
+    // Black at alpha 0.3 over the dark grey: 0.7 of its 0x40, opaque.
+    const QColor opaque = rendered(window).pixelColor(background);
+    QCOMPARE(opaque.alpha(), 255);
+    QVERIFY(qAbs(opaque.red() - 45) <= 1 && opaque.red() == opaque.green() && opaque.green() == opaque.blue());
+    QVERIFY(qAbs(BorderLessWindow::opaqueColor(defaultBackgroundColor()).red() - opaque.red()) <= 1);
+
+    // The compositor comes back: translucent again, the mask gone.
+    f.compositor.setPresent(true);
+    QVERIFY(!window->drawsOpaque());
+    QVERIFY(window->mask().isEmpty());
+    QCOMPARE(rendered(window).pixelColor(background).alpha(), 77);
+}
+
+void TestWindow::textsAndMarksContrastWithTheButtons()
+{
+    WindowFixture f(0);
+    f.store.clips().append(StoreFixture::textRecord("a"));
+    f.store.clips().append(StoreFixture::textRecord("b", 10));
+    f.store.setFilteredClips(f.store.clips());
+    f.view->setPos(11);
+    f.view->redrawAllButtons();
+    f.show();
+    // The same bars whether or not a compositor runs.
+    for (bool opaque : {false, true}) {
+        f.compositor.setPresent(!opaque);
+        for (int position : {10, 11}) {
+            ClipView *button = f.view->sub(position);
+            const bool selected = position == 11;
+            QCOMPARE(button->isSelected(), selected);
+            const QImage image = rendered(button);
+            // The middle of the bar, right of the short title, and the left
+            // cap, left of the numbers and marks.
+            const int midX = ClipView::numberStripEnd + 120;
+            const int capX = 8;
+            for (int x : {midX, capX}) {
+                QVERIFY(image.pixelColor(x, image.height() / 2).alpha() == 255);
+                const double title = lowestContrastInColumn(image, x, ClipView::titleColor(selected));
+                const double number = lowestContrastInColumn(image, x, ClipView::numberColor());
+                const double mark = lowestContrastInColumn(image, x, ClipView::stickyMarkColor());
+                if (title < 4.5 || number < 4.5 || mark < 4.5)
+                    qWarning("position %d, x %d: title %.2f, number %.2f, mark %.2f", position, x, title,
+                             number, mark);
+                QVERIFY(title >= 4.5);
+                QVERIFY(number >= 4.5);
+                QVERIFY(mark >= 4.5);
+            }
+        }
+    }
+    // The sticky mark of the clip without a digit is drawn, in its colour.
+    const QImage sticky = rendered(f.view->sub(11));
+    const QColor markCentre = sticky.pixelColor(ClipView::numberStripEnd - 10, sticky.height() / 2);
+    QCOMPARE(markCentre.rgb(), ClipView::stickyMarkColor().rgb());
+}
+
+void TestWindow::titlesAreCentredInTheBars()
+{
+    WindowFixture f(0);
+    f.store.clips().append(StoreFixture::textRecord("HHHH"));
+    f.store.setFilteredClips(f.store.clips());
+    f.view->redrawAllButtons();
+    ClipView *button = f.view->sub(11);
+    const QImage image = rendered(button);
+    // The rows where the title's white reaches the middle of the bar.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = ClipView::numberStripEnd + 4; x < ClipView::numberStripEnd + 40; ++x) {
+            if (image.pixelColor(x, y).lightness() > 200) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+    }
+    QVERIFY(top >= 0);
+    const double centre = (top + bottom) / 2.0;
+    QVERIFY2(qAbs(centre - (image.height() - 1) / 2.0) <= 1.5,
+             qPrintable(QStringLiteral("title rows %1 to %2 in %3").arg(top).arg(bottom).arg(image.height())));
+}
+
+void TestWindow::windowShownUnderRestingPointerKeepsSelection()
+{
+    WindowFixture f(3);
+    ClipView *button = f.view->sub(10);
+    // The pointer rests where button 10 will be when the window comes up.
+    f.view->myWindow()->move(100, 100);
+    f.view->screenNumber(0);
+    f.view->myWindow()->saveFrameNow();
+    const QPoint resting = QPoint(100, 100) + ClipMainView::buttonFrame(10).center();
+    QCursor::setPos(resting);
+    f.show();
+    QCOMPARE(f.view->pos(), 11);
+    const QPoint local = button->mapFromGlobal(resting);
+    QEnterEvent enter(local, local, resting);
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(f.view->pos(), 11);
+    QCOMPARE(f.marked(), QList<int>{11});
+    // A move on the spot changes nothing; the first real move selects.
+    QMouseEvent still(QEvent::MouseMove, local, resting, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &still);
+    QCOMPARE(f.view->pos(), 11);
+    const QPoint moved = resting + QPoint(3, 0);
+    QMouseEvent move(QEvent::MouseMove, button->mapFromGlobal(moved), moved, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(button, &move);
+    QCOMPARE(f.view->pos(), 10);
+    QCOMPARE(f.marked(), QList<int>{10});
+    // Once the pointer has moved, entering selects at once.
+    const QPoint other = QPoint(100, 100) + ClipMainView::buttonFrame(9).center();
+    const QPoint otherLocal = f.view->sub(9)->mapFromGlobal(other);
+    QEnterEvent enterOther(otherLocal, otherLocal, other);
+    QApplication::sendEvent(f.view->sub(9), &enterOther);
+    QCOMPARE(f.view->pos(), 9);
+}
+
+void TestWindow::dragImageRisesFromTheGrabbedButton()
+{
+    // A 178 x 280 image on a 23-high button grabbed 30 from its left and 10
+    // from its top: the image's bottom-left corner lies on the button's, so
+    // the pointer holds the image 13 above its bottom edge.
+    QCOMPARE(ClipView::dragHotSpot(QSize(178, 280), 23, QPoint(30, 10)), QPoint(30, 267));
+    QCOMPARE(ClipView::dragHotSpot(QSize(178, 280), 23, QPoint(0, 23)), QPoint(0, 280));
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,0 +1,3 @@
+#include "CompositorWatch.h"
+
+CompositorWatch::~CompositorWatch() = default;
