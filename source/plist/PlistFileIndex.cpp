@@ -243,19 +243,26 @@ AppendableRead readAppendable(const QByteArray &file, std::shared_ptr<const Mapp
         return r;
     }
     const DataBlocks blocks = mapping ? DataBlocks::Referenced : DataBlocks::Copied;
+    if (mapping)
+        mapping->adviseStructureOnly(true);
     r.read = readBinary(file, blocks);
     if (!r.read.ok() && file.startsWith("bplist00")) {
         const quint64 end = findValidEnd(file);
-        if (end == 0)
+        if (end == 0) {
+            if (mapping)
+                mapping->adviseStructureOnly(false);
             return r; // the first failure says what is wrong with the file
+        }
         r.validEnd = end;
         r.read = readBinary(prefix(file, end), blocks);
     }
     if (r.read.ok() && mapping) {
         r.index = indexFile(file, r.validEnd);
         if (!r.index.isEmpty())
-            r.index.mapping = std::move(mapping);
+            r.index.mapping = mapping;
     }
+    if (mapping)
+        mapping->adviseStructureOnly(false);
     return r;
 }
 

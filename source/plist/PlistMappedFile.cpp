@@ -55,6 +55,12 @@ std::shared_ptr<const MappedFile> MappedFile::open(const QString &path, QString 
     return mapping;
 }
 
+void MappedFile::adviseStructureOnly(bool on) const
+{
+    if (m_data)
+        ::madvise(const_cast<char *>(m_data), size_t(m_size), on ? MADV_RANDOM : MADV_NORMAL);
+}
+
 void MappedFile::keepForRun(std::shared_ptr<const MappedFile> mapping)
 {
     // Never freed: the mappings must outlive every thread that may still

@@ -32,6 +32,13 @@ public:
     // Opens `path` read-only and maps the whole file.
     static std::shared_ptr<const MappedFile> open(const QString &path, QString *error);
 
+    // While only the structure is read, a page fault must read that page
+    // alone: with the usual read-around (up to the device's read-ahead, 8 MB
+    // on some disks) every data block's header would bring in megabytes of
+    // its picture. Reading a block afterwards (a paste) wants the read-ahead
+    // again.
+    void adviseStructureOnly(bool on) const;
+
     // Keeps a mapping until the process ends.
     static void keepForRun(std::shared_ptr<const MappedFile> mapping);
 
