@@ -53,6 +53,7 @@ void captureOfAPicture(benchmark::State &state)
         pasteboard.copyFromOtherApplication({{PNGPboardType, data}});
         state.ResumeTiming();
         store.observerMethod();
+        store.waitForSaves(); // the writer thread has put it on disk
         state.PauseTiming();
         // Back to the ten texts, so every capture writes a file of the same size.
         store.clips().removeLast();

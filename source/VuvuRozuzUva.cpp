@@ -57,6 +57,9 @@ bool VuvuRozuzUva::start()
     services.settings = this;
     m_store = std::make_unique<ClipControl>(services);
     ClipControl::setController(m_store.get());
+    // However the program ends, the clip file writer finishes first, so the
+    // last change reaches the disk before the process goes.
+    connect(this, &QCoreApplication::aboutToQuit, m_store.get(), &ClipControl::finishSaves);
     m_store->init();
 
     // The clip window sets itself up with the clips loaded, then becomes the

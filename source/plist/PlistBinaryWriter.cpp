@@ -1,9 +1,10 @@
 // Binary property-list writer, format version 1.0 ("bplist00").
 //
 // The clip file holds pictures of tens of megabytes, so the writer works in two
-// passes over a flat list of the objects: the first measures every object so
-// that the output is allocated once at its final size, the second copies each
-// data block straight into place. Nothing is uniqued: a clip file has a few
+// passes over a flat list of the objects: the first measures every object, so
+// that every offset is known before the first byte goes out (and the byte-array
+// form allocates its result once, at its final size); the second streams the
+// objects in order, each data block straight from the value into the sink. Nothing is uniqued: a clip file has a few
 // hundred objects, and uniquing would cost a hash of every data block.
 
 #include "PlistCodec.h"
@@ -58,21 +59,38 @@ bool isAscii(const QString &s)
     return true;
 }
 
+// Small objects are gathered in a staging buffer and handed to the sink in
+// large pieces; data blocks bypass it and go to the sink as they are, so a
+// save never holds a second copy of a picture.
 class Output
 {
 public:
-    explicit Output(char *p) : m_p(p) {}
-    void byte(quint8 b) { *m_p++ = char(b); }
+    explicit Output(ByteSink &sink) : m_sink(sink), m_buffer(size_t(StagingSize)) {}
+
+    void byte(quint8 b)
+    {
+        room(1);
+        m_buffer[size_t(m_used++)] = char(b);
+    }
     void be(quint64 v, int bytes)
     {
+        room(bytes);
         for (int i = bytes - 1; i >= 0; --i)
-            *m_p++ = char(quint8(v >> (8 * i)));
+            m_buffer[size_t(m_used++)] = char(quint8(v >> (8 * i)));
     }
     void raw(const char *data, qsizetype n)
     {
+        if (n >= StagingSize / 2) {
+            flush();
+            m_total += quint64(n);
+            if (m_ok)
+                m_ok = m_sink.write(data, n);
+            return;
+        }
+        room(n);
         if (n > 0)
-            std::memcpy(m_p, data, size_t(n));
-        m_p += n;
+            std::memcpy(&m_buffer[size_t(m_used)], data, size_t(n));
+        m_used += n;
     }
     void count(quint8 type, quint64 n)
     {
@@ -92,10 +110,35 @@ public:
         byte(marker);
         be(bits, 8);
     }
-    char *pos() const { return m_p; }
+    // Bytes handed over so far, staged ones included.
+    quint64 position() const { return m_total; }
+    // Hands the staged bytes to the sink; answers whether every write so far
+    // was taken.
+    bool flush()
+    {
+        if (m_ok && m_used > 0)
+            m_ok = m_sink.write(m_buffer.data(), m_used);
+        m_used = 0;
+        return m_ok;
+    }
+    bool ok() const { return m_ok; }
 
 private:
-    char *m_p;
+    static constexpr qsizetype StagingSize = 64 * 1024;
+
+    // Makes room for n more staged bytes (n is small) and counts them.
+    void room(qsizetype n)
+    {
+        if (m_used + n > StagingSize)
+            flush();
+        m_total += quint64(n);
+    }
+
+    ByteSink &m_sink;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
+    quint64 m_total = 0;
+    bool m_ok = true;
 };
 
 qsizetype stringSize(const QString &s, bool ascii)
@@ -107,10 +150,8 @@ void writeString(Output &out, const QString &s, bool ascii)
 {
     if (ascii) {
         out.count(0x50, quint64(s.size()));
-        char *p = out.pos();
         for (QChar c : s)
-            *p++ = char(c.unicode());
-        out = Output(p);
+            out.byte(quint8(c.unicode()));
     } else {
         out.count(0x60, quint64(s.size()));
         for (QChar c : s)
@@ -118,18 +159,52 @@ void writeString(Output &out, const QString &s, bool ascii)
     }
 }
 
-} // namespace
+// Writes into a byte array allocated once at the file's final size.
+class ArraySink : public ByteSink
+{
+public:
+    explicit ArraySink(char *begin, qsizetype size) : m_p(begin), m_left(size) {}
+    bool write(const char *data, qsizetype n) override
+    {
+        if (n > m_left)
+            return false;
+        std::memcpy(m_p, data, size_t(n));
+        m_p += n;
+        m_left -= n;
+        return true;
+    }
 
-namespace Plist {
+private:
+    char *m_p;
+    qsizetype m_left;
+};
 
-QByteArray writeBinary(const PlistValue &top)
+// The two passes of the writer: prepare() flattens the value and measures
+// every object; stream() then writes the file front to back.
+class Encoder
+{
+public:
+    bool prepare(const PlistValue &top);
+    quint64 size() const { return m_offsetTableOffset + m_nodes.size() * quint64(m_offsetSize) + 32; }
+    bool stream(ByteSink &sink) const;
+
+private:
+    std::vector<Node> m_nodes;
+    std::vector<quint64> m_offsets;
+    int m_refSize = 1;
+    int m_offsetSize = 1;
+    quint64 m_offsetTableOffset = 0;
+};
+
+bool Encoder::prepare(const PlistValue &top)
 {
     if (top.isNone())
-        return {};
+        return false;
 
     // Flatten breadth first: the children of a container get consecutive
     // indexes, so the container only needs its first child's index.
-    std::vector<Node> nodes;
+    std::vector<Node> &nodes = m_nodes;
+    nodes.clear();
     nodes.push_back(Node{&top, nullptr, 0, 0, 0, false});
     for (size_t i = 0; i < nodes.size(); ++i) {
         Node &n = nodes[i];
@@ -141,13 +216,13 @@ QByteArray writeBinary(const PlistValue &top)
         const int depth = n.depth;
         switch (v.type()) {
         case PlistValue::Type::None:
-            return {};
+            return false;
         case PlistValue::Type::String:
             n.ascii = isAscii(v.string());
             break;
         case PlistValue::Type::Array: {
             if (depth >= MaxDepth)
-                return {};
+                return false;
             const PlistArray &a = *v.array();
             n.firstChild = qsizetype(nodes.size());
             n.childCount = a.size();
@@ -157,7 +232,7 @@ QByteArray writeBinary(const PlistValue &top)
         }
         case PlistValue::Type::Dict: {
             if (depth >= MaxDepth)
-                return {};
+                return false;
             const PlistDict &d = *v.dict();
             n.firstChild = qsizetype(nodes.size());
             n.childCount = d.size();
@@ -174,58 +249,60 @@ QByteArray writeBinary(const PlistValue &top)
     // `n` above may dangle after push_back; it is not used past the switch.
 
     const quint64 objectCount = nodes.size();
-    const int refSize = intSize(objectCount - 1);
+    m_refSize = intSize(objectCount - 1);
 
-    // First pass: the size of every object, hence the offsets.
-    qsizetype objectsSize = 0;
+    // The size of every object, hence the offsets.
+    m_offsets.clear();
+    m_offsets.reserve(nodes.size());
+    quint64 offset = 8; // after "bplist00"
     for (const Node &n : nodes) {
+        m_offsets.push_back(offset);
         if (!n.value) {
-            objectsSize += stringSize(*n.key, n.ascii);
+            offset += stringSize(*n.key, n.ascii);
             continue;
         }
         const PlistValue &v = *n.value;
         switch (v.type()) {
-        case PlistValue::Type::Boolean: objectsSize += 1; break;
+        case PlistValue::Type::Boolean: offset += 1; break;
         case PlistValue::Type::Integer:
             if (v.integerIsUnsigned())
-                objectsSize += 17;
+                offset += 17;
             else if (v.integer() < 0)
-                objectsSize += 9;
+                offset += 9;
             else
-                objectsSize += 1 + intSize(quint64(v.integer()));
+                offset += 1 + intSize(quint64(v.integer()));
             break;
         case PlistValue::Type::Real:
-        case PlistValue::Type::Date: objectsSize += 9; break;
-        case PlistValue::Type::Uid: objectsSize += 1 + intSize(v.uid().value); break;
-        case PlistValue::Type::String: objectsSize += stringSize(v.string(), n.ascii); break;
+        case PlistValue::Type::Date: offset += 9; break;
+        case PlistValue::Type::Uid: offset += 1 + intSize(v.uid().value); break;
+        case PlistValue::Type::String: offset += stringSize(v.string(), n.ascii); break;
         case PlistValue::Type::Data: {
             const qsizetype len = v.data().size();
-            objectsSize += countHeaderSize(quint64(len)) + len;
+            offset += countHeaderSize(quint64(len)) + len;
             break;
         }
         case PlistValue::Type::Array:
-            objectsSize += countHeaderSize(quint64(n.childCount)) + n.childCount * refSize;
+            offset += countHeaderSize(quint64(n.childCount)) + n.childCount * m_refSize;
             break;
         case PlistValue::Type::Dict:
-            objectsSize += countHeaderSize(quint64(n.childCount)) + 2 * n.childCount * refSize;
+            offset += countHeaderSize(quint64(n.childCount)) + 2 * n.childCount * m_refSize;
             break;
-        case PlistValue::Type::None: return {};
+        case PlistValue::Type::None: return false;
         }
     }
-    const quint64 offsetTableOffset = 8 + quint64(objectsSize);
+    m_offsetTableOffset = offset;
     // The largest offset is that of the last object, below the table itself.
-    const int offsetSize = intSize(offsetTableOffset - 1);
-    const qsizetype total = qsizetype(offsetTableOffset + objectCount * offsetSize + 32);
+    m_offsetSize = intSize(m_offsetTableOffset - 1);
+    return true;
+}
 
-    QByteArray result = PlistMemory::uninitialized(total);
-    char *const base = result.data();
-    Output out(base);
+bool Encoder::stream(ByteSink &sink) const
+{
+    Output out(sink);
     out.raw("bplist00", 8);
-
-    std::vector<quint64> offsets;
-    offsets.reserve(nodes.size());
-    for (const Node &n : nodes) {
-        offsets.push_back(quint64(out.pos() - base));
+    for (size_t i = 0; i < m_nodes.size() && out.ok(); ++i) {
+        const Node &n = m_nodes[i];
+        Q_ASSERT(out.position() == m_offsets[i]);
         if (!n.value) {
             writeString(out, *n.key, n.ascii);
             continue;
@@ -257,7 +334,8 @@ QByteArray writeBinary(const PlistValue &top)
         }
         case PlistValue::Type::String: writeString(out, v.string(), n.ascii); break;
         case PlistValue::Type::Data: {
-            // data() answers a shallow (shared) copy: no bytes move until here.
+            // data() answers a shallow (shared) copy: the block goes to the
+            // sink straight from the record's own bytes.
             const QByteArray d = v.data();
             out.count(0x40, quint64(d.size()));
             out.raw(d.constData(), d.size());
@@ -266,29 +344,54 @@ QByteArray writeBinary(const PlistValue &top)
         case PlistValue::Type::Array:
             out.count(0xA0, quint64(n.childCount));
             for (qsizetype c = 0; c < n.childCount; ++c)
-                out.be(quint64(n.firstChild + c), refSize);
+                out.be(quint64(n.firstChild + c), m_refSize);
             break;
         case PlistValue::Type::Dict:
             out.count(0xD0, quint64(n.childCount));
             for (qsizetype c = 0; c < 2 * n.childCount; ++c)
-                out.be(quint64(n.firstChild + c), refSize);
+                out.be(quint64(n.firstChild + c), m_refSize);
             break;
-        case PlistValue::Type::None: return {};
+        case PlistValue::Type::None: return false;
         }
     }
-    Q_ASSERT(quint64(out.pos() - base) == offsetTableOffset);
-    for (quint64 off : offsets)
-        out.be(off, offsetSize);
+    if (!out.ok())
+        return false;
+    Q_ASSERT(out.position() == m_offsetTableOffset);
+    for (quint64 off : m_offsets)
+        out.be(off, m_offsetSize);
     // Trailer: 5 unused bytes, the sort version, then the sizes and counts.
     out.be(0, 5);
     out.byte(0);
-    out.byte(quint8(offsetSize));
-    out.byte(quint8(refSize));
-    out.be(objectCount, 8);
+    out.byte(quint8(m_offsetSize));
+    out.byte(quint8(m_refSize));
+    out.be(m_nodes.size(), 8);
     out.be(0, 8); // the top object is always the first
-    out.be(offsetTableOffset, 8);
-    Q_ASSERT(out.pos() - base == total);
+    out.be(m_offsetTableOffset, 8);
+    Q_ASSERT(out.position() == size());
+    return out.flush();
+}
+
+} // namespace
+
+namespace Plist {
+
+QByteArray writeBinary(const PlistValue &top)
+{
+    Encoder encoder;
+    if (!encoder.prepare(top))
+        return {};
+    const qsizetype total = qsizetype(encoder.size());
+    QByteArray result = PlistMemory::uninitialized(total);
+    ArraySink sink(result.data(), total);
+    if (!encoder.stream(sink))
+        return {};
     return result;
+}
+
+bool writeBinary(const PlistValue &top, ByteSink &sink)
+{
+    Encoder encoder;
+    return encoder.prepare(top) && encoder.stream(sink);
 }
 
 } // namespace Plist

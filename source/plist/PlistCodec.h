@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteSink.h"
 #include "PlistValue.h"
 
 #include <QString>
@@ -30,5 +31,13 @@ PlistReadResult readBinary(const QByteArray &bytes, DataBlocks blocks);
 // Writes the binary format, version 1.0. A value of type None cannot be
 // written and gives an empty result.
 QByteArray writeBinary(const PlistValue &value);
+
+// The same file streamed into a sink: every object is measured first, then
+// the header, the objects, the offset table and the trailer are written in
+// order. Data blocks go to the sink straight from the value's own byte
+// arrays, so the memory this takes is the object table, not the file.
+// Answers false when the value cannot be written (nothing is written then)
+// or the sink refused a piece (the sink holds a partial file then).
+bool writeBinary(const PlistValue &value, ByteSink &sink);
 
 } // namespace Plist

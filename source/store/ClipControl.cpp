@@ -1,6 +1,7 @@
 #include "ClipControl.h"
 
 #include "Alerts.h"
+#include "ClipFileWriter.h"
 #include "Pasteboard.h"
 #include "PasteboardTypes.h"
 #include "PlistCodec.h"
@@ -8,6 +9,7 @@
 #include "PrivateFiles.h"
 #include "StoreSettings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,11 +31,35 @@ qsizetype lengthOf(const ClipRecord &dict, const QString &key)
     const PlistArrayRef array = arrayOf(dict, key);
     return array ? array->size() : 0;
 }
+
+// A copy of the value that the writer thread may read while the main thread
+// goes on changing its records: every dictionary and array is new, strings
+// and data blocks are shared (Qt's implicit sharing counts atomically, and
+// whoever changes a shared block detaches from it first). A record's "types"
+// and "dates" are copied too: the previewer appends to them in place.
+PlistValue frozenCopy(const PlistValue &value)
+{
+    if (const PlistArrayRef array = value.array()) {
+        auto copy = std::make_shared<PlistArray>();
+        copy->reserve(array->size());
+        for (const PlistValue &entry : std::as_const(*array))
+            copy->append(frozenCopy(entry));
+        return PlistValue(copy);
+    }
+    if (const PlistDictRef dict = value.dict()) {
+        auto copy = std::make_shared<PlistDict>();
+        for (auto it = dict->cbegin(); it != dict->cend(); ++it)
+            copy->insert(it.key(), frozenCopy(it.value()));
+        return PlistValue(copy);
+    }
+    return value;
+}
 } // namespace
 
 ClipControl::ClipControl(const ClipControlServices &services, QObject *parent)
-    : QObject(parent), m_services(services)
+    : QObject(parent), m_services(services), m_writer(std::make_unique<ClipFileWriter>())
 {
+    connect(m_writer.get(), &ClipFileWriter::written, this, &ClipControl::clipFileWritten);
     m_t.setInterval(500);
     connect(&m_t, &QTimer::timeout, this, &ClipControl::observerMethod);
 }
@@ -199,16 +225,45 @@ void ClipControl::saveClips()
     auto list = std::make_shared<PlistArray>();
     list->reserve(m_clips.size());
     for (const ClipRecord &record : std::as_const(m_clips))
-        list->append(PlistValue(record));
-    // The folder is made here, before the write, so that the very first
-    // capture of a new user reaches the disk.
-    const bool written = PrivateFiles::makeFolder(supportFolderPath())
-                      && PrivateFiles::writeAtomically(clipFilePath(), Plist::writeBinary(PlistValue(list)));
-    if (!written)
-        std::fprintf(stderr, "[-] can't write the clip file %s\n", qPrintable(clipFilePath()));
+        list->append(frozenCopy(PlistValue(record)));
+    m_writer->save(clipFilePath(), PlistValue(list));
 
     searchAgain();
     emit clipsSaved();
+}
+
+void ClipControl::waitForSaves()
+{
+    m_writer->waitForWrites();
+    QCoreApplication::sendPostedEvents(m_writer.get(), QEvent::MetaCall);
+}
+
+void ClipControl::finishSaves()
+{
+    m_quitting = true;
+    waitForSaves();
+}
+
+void ClipControl::clipFileWritten(const QString &path, const QString &error)
+{
+    if (error.isEmpty()) {
+        m_saveFailing = false;
+        return;
+    }
+    if (m_saveFailing)
+        return;
+    // Set before the alert: its modal loop may deliver the next outcome.
+    m_saveFailing = true;
+    std::fprintf(stderr, "[-] can't save the clip history to %s: %s\n", qPrintable(path),
+                 qPrintable(error));
+    if (m_quitting || !m_services.alerts)
+        return;
+    alerts().run(Alerts::Style::Warning, QStringLiteral("Tessaline can't save the clipboard history"),
+                 QStringLiteral("The clipboard history could not be written to %1 (%2).\n\nThe clips "
+                                "are kept in memory while Tessaline runs, and every new clip tries "
+                                "again.")
+                     .arg(path, error),
+                 {QStringLiteral("OK")});
 }
 
 bool ClipControl::checkForInvalidDatesIn(const ClipRecord &dict)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class Alerts;
+class ClipFileWriter;
 class Pasteboard;
 class StoreSettings;
 
@@ -56,7 +57,17 @@ public:
     void loadFromDict(const ClipRecord &dict, Pasteboard &intoPasteboard);
     void loadFromDict(const ClipRecord &dict);
     void addObjectToClips(const ClipRecord &dict);
+    // Hands a snapshot of the full list to the clip-file writer thread and
+    // refreshes the search at once; the file is written in the background.
+    // While writes fail the list stays in memory and every save tries again;
+    // the user is told once per run of failures.
     void saveClips();
+    // Blocks until every save handed over is on disk (or failed), then
+    // handles the outcomes. For tests.
+    void waitForSaves();
+    // The same at quit: a failure goes to stderr only, no alert.
+    void finishSaves();
+    ClipFileWriter &fileWriter() { return *m_writer; }
     void removeCorruptClipsFrom(ClipList &list);
     static bool checkForInvalidDatesIn(const ClipRecord &dict);
     void fixStickiesAndCreatePreviewForClips(ClipList &list);
@@ -177,6 +188,7 @@ private:
     void pasteRun(int step);
     void capture();
     bool filteredIndexIsShown(int index);
+    void clipFileWritten(const QString &path, const QString &error);
 
     ClipControlServices m_services;
     qint64 m_changeCount = 0;
@@ -189,4 +201,7 @@ private:
     Previewer m_previewer;
     bool m_polling = false;
     QString m_searchText;
+    std::unique_ptr<ClipFileWriter> m_writer;
+    bool m_saveFailing = false; // the user has been told; quiet until a save succeeds
+    bool m_quitting = false;
 };

@@ -66,8 +66,10 @@ struct StoreFixture {
         return record({NSStringPboardType}, {QByteArray(text)}, sticky);
     }
 
-    static PlistValue readClipFile()
+    // The clip file once every save handed to the writer thread is done.
+    PlistValue readClipFile()
     {
+        store.waitForSaves();
         QFile file(ClipControl::clipFilePath());
         if (!file.open(QIODevice::ReadOnly))
             return {};

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(f.texts(), QStringList{QStringLiteral("sound")});
         QVERIFY(f.alerts.shown.isEmpty());
         // The cleaned list is written back at once.
-        QCOMPARE(StoreFixture::readClipFile().array()->size(), 1);
+        QCOMPARE(f.readClipFile().array()->size(), 1);
     }
 
     void oldStickyValuesConverted_data()
@@ -126,7 +126,7 @@ private slots:
         f.store.init();
         QCOMPARE(f.texts(), QStringList{QStringLiteral("hello")});
         QCOMPARE(f.store.stickyIndexAtIndex(11), 4);
-        QVERIFY(StoreFixture::readClipFile().isArray());
+        QVERIFY(f.readClipFile().isArray());
         QFile written(ClipControl::clipFilePath());
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.read(8), QByteArray("bplist00"));
@@ -139,6 +139,7 @@ private slots:
         QCOMPARE(f.alerts.shown.size(), 1);
         QCOMPARE(f.alerts.shown.first().title, QStringLiteral("Welcome to Tessaline"));
         QCOMPARE(f.alerts.shown.first().buttons, QStringList{QStringLiteral("Ok")});
+        f.store.waitForSaves();
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(ClipControl::clipFilePath()).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, 0600u);
@@ -158,7 +159,7 @@ private slots:
         QFile kept(ClipControl::supportFolderPath() + aside.first());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("bplist00 this is not a property list"));
-        QVERIFY(StoreFixture::readClipFile().isArray());
+        QVERIFY(f.readClipFile().isArray());
     }
 
     void duplicateTestByPosition_data()
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(newest->value(QStringLiteral("sticky")).integer(), -1);
         QCOMPARE(newest->value(QStringLiteral("date")).type(), PlistValue::Type::Date);
         QCOMPARE(f.selection.pos(), 11);
-        QCOMPARE(StoreFixture::readClipFile().array()->size(), 1);
+        QCOMPARE(f.readClipFile().array()->size(), 1);
     }
 
     void duplicatesKeptOnceWhenChecking_data()
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(f.texts(), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                                          QStringLiteral("5")}));
         QCOMPARE(f.store.pos(), 8);
-        QCOMPARE(StoreFixture::readClipFile().array()->size(), 4);
+        QCOMPARE(f.readClipFile().array()->size(), 4);
     }
 
     void removingTheOnlyClipTakesTheClipboard()
@@ -396,7 +397,7 @@ private slots:
         QCOMPARE(f.store.stickyIndexAtIndex(11), -1);
         f.store.toggleIsStickyAtIndex(11);
         QCOMPARE(f.store.stickyIndexAtIndex(11), 10);
-        QCOMPARE(StoreFixture::readClipFile().array()->at(0).dict()->value(QStringLiteral("sticky")).integer(), 10);
+        QCOMPARE(f.readClipFile().array()->at(0).dict()->value(QStringLiteral("sticky")).integer(), 10);
     }
 
     void exchangeWhileFiltered()
@@ -411,7 +412,7 @@ private slots:
         f.store.exchangeClipsAt(10, 11);
         QCOMPARE(f.texts(), (QStringList{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("c"),
                                          QStringLiteral("b"), QStringLiteral("e")}));
-        QCOMPARE(QString::fromUtf8(StoreFixture::readClipFile().array()->at(1).dict()
+        QCOMPARE(QString::fromUtf8(f.readClipFile().array()->at(1).dict()
                                        ->value(QStringLiteral("dates")).array()->at(0).data()),
                  QStringLiteral("d"));
     }

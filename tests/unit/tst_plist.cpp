@@ -55,6 +55,35 @@ QByteArray allBytes()
     return b;
 }
 
+// Keeps what it is given, in pieces of the sizes the writer chose, and can
+// refuse everything after a number of bytes, as a full disk would.
+class RecordingSink : public ByteSink
+{
+public:
+    qsizetype refuseAfter = -1;
+    QByteArray bytes;
+    QList<const char *> pieces; // where each piece came from
+    int writesAfterRefusal = 0;
+
+    bool write(const char *data, qsizetype size) override
+    {
+        if (m_refused) {
+            ++writesAfterRefusal;
+            return false;
+        }
+        if (refuseAfter >= 0 && bytes.size() + size > refuseAfter) {
+            m_refused = true;
+            return false;
+        }
+        pieces.append(data);
+        bytes.append(data, size);
+        return true;
+    }
+
+private:
+    bool m_refused = false;
+};
+
 // The value that the python SAMPLE below also builds. withUids: python can
 // write UIDs only in the binary format.
 PlistValue sample(bool withUids)
@@ -280,6 +309,8 @@ private slots:
     void writerSizes();
     void unwritableValues();
     void bigDataRoundTrip();
+    void streamedDataBlocksAreNotCopied();
+    void refusingSinkStopsTheWriter();
     void containersAreFresh();
     void sharedDataIsNotCopiedPerReference();
     void dispatch();
@@ -351,6 +382,10 @@ void TestPlist::roundTrip()
     const PlistReadResult r = Plist::readBinary(file);
     QVERIFY2(r.ok(), qPrintable(r.error));
     COMPARE_PLIST(r.value, value);
+    // The streamed form writes the same bytes.
+    RecordingSink sink;
+    QVERIFY(Plist::writeBinary(value, sink));
+    QCOMPARE(sink.bytes, file);
 }
 
 void TestPlist::writerSizes()
@@ -393,6 +428,44 @@ void TestPlist::bigDataRoundTrip()
     const PlistReadResult r = Plist::read(file);
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.value.array()->at(0).dict()->value(QStringLiteral("dates")).array()->at(0).data(), picture);
+}
+
+void TestPlist::streamedDataBlocksAreNotCopied()
+{
+    // Each picture reaches the sink as one piece taken from the value's own
+    // bytes; small objects come batched, in few pieces.
+    const QByteArray first(3 * 1024 * 1024, 'a');
+    const QByteArray second(5 * 1024 * 1024, 'b');
+    auto clips = std::make_shared<PlistArray>();
+    for (int i = 0; i < 12; ++i) {
+        const PlistValue data = i == 4 ? PlistValue(first) : i == 9 ? PlistValue(second)
+                                                           : PlistValue(QByteArray("text ") + char('a' + i));
+        clips->append(dictOf({{"types", arrayOf({str("NSStringPboardType")})},
+                              {"dates", arrayOf({data})},
+                              {"sticky", PlistValue(-1)}}));
+    }
+    RecordingSink sink;
+    QVERIFY(Plist::writeBinary(PlistValue(clips), sink));
+    QCOMPARE(sink.bytes, Plist::writeBinary(PlistValue(clips)));
+    QVERIFY(sink.pieces.contains(first.constData()));
+    QVERIFY(sink.pieces.contains(second.constData()));
+    QVERIFY2(sink.pieces.size() <= 6, qPrintable(QString::number(sink.pieces.size())));
+}
+
+void TestPlist::refusingSinkStopsTheWriter()
+{
+    const QByteArray whole = Plist::writeBinary(sample(true));
+    for (qsizetype limit : {qsizetype(0), qsizetype(7), whole.size() / 2, whole.size() - 1}) {
+        RecordingSink sink;
+        sink.refuseAfter = limit;
+        QVERIFY(!Plist::writeBinary(sample(true), sink));
+        QCOMPARE(sink.writesAfterRefusal, 0);
+        QVERIFY(whole.startsWith(sink.bytes));
+    }
+    // A value that cannot be written writes nothing at all.
+    RecordingSink sink;
+    QVERIFY(!Plist::writeBinary(arrayOf({PlistValue(1), PlistValue()}), sink));
+    QVERIFY(sink.pieces.isEmpty());
 }
 
 void TestPlist::containersAreFresh()

@@ -1,0 +1,375 @@
+// The clip file is written completely or not at all, on a thread of its own:
+// the atomic writer against devices that fail, the coalescing of saves, and
+// what the user is told when saves fail.
+#include "ClipFileWriter.h"
+#include "FileFaults.h"
+#include "StoreFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace FileFaults;
+
+Q_DECLARE_METATYPE(PrivateFiles::FileCalls)
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Everything in the folder, hidden files included.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray pattern(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(seed + i * 7 + (i >> 8));
+    return bytes;
+}
+
+// A history of three texts whose clip file is about `size` bytes.
+void writeHistory(qsizetype size)
+{
+    auto list = std::make_shared<PlistArray>();
+    const qsizetype text = qMax<qsizetype>(10, (size - 250) / 3);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray bytes(text, char('a' + i));
+        list->append(PlistValue(StoreFixture::textRecord(bytes.constData())));
+    }
+    writeFile(ClipControl::clipFilePath(), Plist::writeBinary(PlistValue(list)));
+}
+
+QStringList textsIn(const PlistValue &file)
+{
+    QStringList texts;
+    if (!file.isArray())
+        return {QStringLiteral("not a list")};
+    for (const PlistValue &record : *file.array())
+        texts << QString::fromUtf8(record.dict()->value(ClipKeys::dates).array()->at(0).data());
+    return texts;
+}
+
+} // namespace
+
+class TestClipFileWriter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).removeRecursively();
+        QDir(folder()).removeRecursively();
+        QVERIFY(QDir().mkpath(folder()));
+    }
+
+    void atomicWriteReplacesPrivately()
+    {
+        writeFile(file(), "old");
+        QVERIFY(QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                  | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray bytes = pattern(100000, 'n');
+        const PrivateFiles::WriteResult result = PrivateFiles::writeAtomically(file(), bytes);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(readFile(file()), bytes);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+        QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("Clips.plist")});
+    }
+
+    void failedWriteLeavesTheOldFile_data()
+    {
+        QTest::addColumn<PrivateFiles::FileCalls>("device");
+        QTest::addColumn<QString>("reason");
+        const QString full = qt_error_string(ENOSPC);
+        const QString io = qt_error_string(EIO);
+        QTest::newRow("disk full at once") << failingAfter(0) << full;
+        QTest::newRow("disk full after 1 byte") << failingAfter(1) << full;
+        QTest::newRow("disk full midway") << failingAfter(30000) << full;
+        QTest::newRow("disk full at the last byte") << failingAfter(59999) << full;
+        QTest::newRow("I/O error") << failingAfter(4096, EIO) << io;
+        QTest::newRow("bytes lost silently") << losingAfter(30000) << QStringLiteral("holds 30000 bytes");
+        QTest::newRow("sync fails") << failingSync() << io;
+    }
+    void failedWriteLeavesTheOldFile()
+    {
+        QFETCH(PrivateFiles::FileCalls, device);
+        QFETCH(QString, reason);
+        const QByteArray old = pattern(5000, 'o');
+        writeFile(file(), old);
+        const QByteArray bytes = pattern(60000, 'n');
+        // Streamed in pieces, as the clip-file encoder does.
+        const PrivateFiles::WriteResult result = PrivateFiles::writeAtomically(
+            file(),
+            [&](ByteSink &sink) {
+                for (qsizetype at = 0; at < bytes.size(); at += 4000)
+                    if (!sink.write(bytes.constData() + at, qMin<qsizetype>(4000, bytes.size() - at)))
+                        return false;
+                return true;
+            },
+            device);
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+        QCOMPARE(readFile(file()), old);
+        QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("Clips.plist")});
+    }
+
+    void shortWritesStillWriteEverything()
+    {
+        const QByteArray bytes = pattern(20000, 's');
+        const PrivateFiles::WriteResult result = PrivateFiles::writeAtomically(
+            file(), [&](ByteSink &sink) { return sink.write(bytes); }, writingShort(7));
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(readFile(file()), bytes);
+    }
+
+    void contentThatCannotBeMadeLeavesTheOldFile()
+    {
+        writeFile(file(), "old");
+        const PrivateFiles::WriteResult result = PrivateFiles::writeAtomically(file(), [](ByteSink &sink) {
+            sink.write("partial");
+            return false;
+        });
+        QVERIFY(!result.ok());
+        QCOMPARE(readFile(file()), QByteArray("old"));
+        QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("Clips.plist")});
+    }
+
+    void missingFolderIsReported()
+    {
+        const QString path = folder() + QStringLiteral("/not/there/Clips.plist");
+        const PrivateFiles::WriteResult result = PrivateFiles::writeAtomically(path, QByteArray("x"));
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(folder() + QStringLiteral("/not/there")), qPrintable(result.error));
+        QVERIFY2(result.error.contains(qt_error_string(ENOENT)), qPrintable(result.error));
+    }
+
+    void appendAddsAtTheEnd()
+    {
+        const QByteArray old = pattern(5000, 'o');
+        writeFile(file(), old);
+        const QByteArray more = pattern(70000, 'a');
+        PrivateFiles::WriteResult result = PrivateFiles::appendDurably(
+            file(), [&](ByteSink &sink) { return sink.write(more); }, writingShort(1000), old.size());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(readFile(file()), old + more);
+        // A file that is not the length the caller knows is left alone.
+        result = PrivateFiles::appendDurably(
+            file(), [&](ByteSink &sink) { return sink.write(more); }, PrivateFiles::FileCalls::system(),
+            old.size());
+        QVERIFY(!result.ok());
+        QCOMPARE(readFile(file()), old + more);
+    }
+
+    // A failed append cuts the file back: it holds what it held before.
+    void failedAppendLeavesTheFileAsItWas_data()
+    {
+        QTest::addColumn<PrivateFiles::FileCalls>("device");
+        QTest::addColumn<QString>("reason");
+        const QString full = qt_error_string(ENOSPC);
+        QTest::newRow("disk full at once") << failingAfter(5000) << full;
+        QTest::newRow("disk full midway") << failingAfter(5000 + 30000) << full;
+        QTest::newRow("I/O error") << failingAfter(5000 + 4096, EIO) << qt_error_string(EIO);
+        QTest::newRow("bytes lost silently") << losingAfter(5000 + 30000) << QStringLiteral("holds 35000 bytes");
+        QTest::newRow("sync fails") << failingSync() << qt_error_string(EIO);
+    }
+    void failedAppendLeavesTheFileAsItWas()
+    {
+        QFETCH(PrivateFiles::FileCalls, device);
+        QFETCH(QString, reason);
+        const QByteArray old = pattern(5000, 'o');
+        writeFile(file(), old);
+        const QByteArray more = pattern(60000, 'a');
+        const PrivateFiles::WriteResult result = PrivateFiles::appendDurably(
+            file(), [&](ByteSink &sink) { return sink.write(more); }, device);
+        QVERIFY(!result.ok());
+        QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+        QCOMPARE(readFile(file()), old);
+    }
+
+    // A run killed mid-write leaves its temporary file; the next run's first
+    // save removes it, but never the file of a write still in progress.
+    void killedWritesLeaveNothingBehind()
+    {
+        const QString folder = ClipControl::supportFolderPath();
+        QVERIFY(QDir().mkpath(folder));
+        const QString stale = folder + QStringLiteral(".Clips.plist.new-AbC123");
+        const QString fresh = folder + QStringLiteral(".Clips.plist.new-XyZ789");
+        writeFile(stale, pattern(1000, 's'));
+        writeFile(fresh, pattern(1000, 'f'));
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), hourAgo, 0), 0);
+        StoreFixture f;
+        f.store.init();
+        f.store.waitForSaves();
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fresh));
+        QVERIFY(f.readClipFile().isArray());
+    }
+
+    // Saves handed over while a write is running replace each other: the
+    // running write and one more, and the last state is the one on disk.
+    void burstOfSavesCoalesces()
+    {
+        StoreFixture f;
+        f.store.init();
+        f.store.waitForSaves();
+        auto gate = std::make_shared<Gate>();
+        f.store.fileWriter().setFileCalls(Gate::calls(gate));
+        const int before = f.store.fileWriter().writesStarted();
+
+        f.captureText("copy 0");
+        QVERIFY(gate->entered.tryAcquire(1, 10000)); // the first write is under way
+        QStringList copies{QStringLiteral("copy 0")};
+        for (int i = 1; i < 200; ++i) {
+            const QByteArray text = "copy " + QByteArray::number(i);
+            f.captureText(text);
+            copies << QString::fromUtf8(text);
+        }
+        gate->released.release();
+        f.store.waitForSaves();
+
+        QCOMPARE(f.store.fileWriter().writesStarted() - before, 2);
+        QCOMPARE(textsIn(f.readClipFile()), copies.mid(copies.size() - 12));
+        QCOMPARE(f.alerts.shown.size(), 1); // the welcome of a first start, nothing more
+    }
+
+    // The writer reads its own copy of the list: changes made on the main
+    // thread after the save, even inside a record, are not in that file.
+    void snapshotIsTakenAtTheSave()
+    {
+        StoreFixture f;
+        f.store.init();
+        f.captureText("kept as saved");
+        f.store.waitForSaves();
+        auto gate = std::make_shared<Gate>();
+        f.store.fileWriter().setFileCalls(Gate::calls(gate));
+        f.store.saveClips();
+        QVERIFY(gate->entered.tryAcquire(1, 10000));
+        const ClipRecord record = f.store.clips().last();
+        record->value(ClipKeys::types).array()->append(PlistValue(QStringLiteral("later type")));
+        record->value(ClipKeys::dates).array()->append(PlistValue(QByteArray("later data")));
+        record->insert(ClipKeys::sticky, PlistValue(10));
+        gate->released.release();
+        f.store.waitForSaves();
+
+        const PlistDictRef saved = f.readClipFile().array()->last().dict();
+        QCOMPARE(saved->value(ClipKeys::types).array()->size(), 1);
+        QCOMPARE(saved->value(ClipKeys::sticky).integer(), -1);
+        // The next save takes the changes.
+        f.store.saveClips();
+        QCOMPARE(f.readClipFile().array()->last().dict()->value(ClipKeys::types).array()->size(), 2);
+    }
+
+    // While saves fail the history stays in memory and the old file on disk;
+    // the user hears of it once, and a save that works again writes it all.
+    void failedSavesAreRetriedAndToldOnce_data()
+    {
+        QTest::addColumn<qsizetype>("historySize");
+        QTest::newRow("0.3 KB") << qsizetype(300);
+        QTest::newRow("8 KB") << qsizetype(8 * 1024);
+        QTest::newRow("15 KB") << qsizetype(15 * 1024);
+        QTest::newRow("40 KB") << qsizetype(40 * 1024);
+    }
+    void failedSavesAreRetriedAndToldOnce()
+    {
+        QFETCH(qsizetype, historySize);
+        writeHistory(historySize);
+        StoreFixture f;
+        StderrCapture err;
+        f.store.init();
+        f.store.waitForSaves();
+        const QString path = ClipControl::clipFilePath();
+        const QByteArray onDisk = readFile(path);
+        QVERIFY(qAbs(onDisk.size() - historySize) < historySize / 4 + 100);
+
+        f.store.fileWriter().setFileCalls(failingAfter(onDisk.size() / 2));
+        for (const char *text : {"fails 1", "fails 2", "fails 3"}) {
+            f.captureText(text);
+            f.store.waitForSaves();
+            QCOMPARE(readFile(path), onDisk);
+        }
+        QCOMPARE(f.store.clips().size(), 6);
+        QCOMPARE(temporaryFilesIn(ClipControl::supportFolderPath()), QStringList());
+        QCOMPARE(f.alerts.shown.size(), 1);
+        const MemoryAlerts::Shown alert = f.alerts.shown.first();
+        QCOMPARE(alert.style, Alerts::Style::Warning);
+        QCOMPARE(alert.title, QStringLiteral("Tessaline can't save the clipboard history"));
+        QVERIFY2(alert.message.contains(path), qPrintable(alert.message));
+        QVERIFY2(alert.message.contains(qt_error_string(ENOSPC)), qPrintable(alert.message));
+        QCOMPARE(alert.buttons, QStringList{QStringLiteral("OK")});
+
+        f.store.fileWriter().setFileCalls(PrivateFiles::FileCalls::system());
+        f.captureText("works again");
+        const QStringList texts = textsIn(f.readClipFile());
+        QCOMPARE(texts.size(), 7);
+        QCOMPARE(texts.mid(3), (QStringList{QStringLiteral("fails 1"), QStringLiteral("fails 2"),
+                                            QStringLiteral("fails 3"), QStringLiteral("works again")}));
+        QCOMPARE(f.alerts.shown.size(), 1);
+
+        const QList<QByteArray> lines = err.text().split('\n');
+        QList<QByteArray> told;
+        for (const QByteArray &line : lines)
+            if (line.startsWith("[-] ") && line.contains(path.toUtf8()))
+                told << line;
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(qt_error_string(ENOSPC).toUtf8()), told.first().constData());
+
+        // A new run of failures is told again, once.
+        f.store.fileWriter().setFileCalls(failingAfter(10));
+        f.captureText("fails again 1");
+        f.store.waitForSaves();
+        f.captureText("fails again 2");
+        f.store.waitForSaves();
+        QCOMPARE(f.alerts.shown.size(), 2);
+    }
+
+    // The end of the store (the end of the program) writes what was handed
+    // over last, and a failure then goes to stderr only.
+    void theLastSaveIsWrittenAtTheEnd()
+    {
+        {
+            StoreFixture f;
+            f.store.init();
+            for (int i = 0; i < 20; ++i)
+                f.captureText("last " + QByteArray::number(i));
+        }
+        StoreFixture f;
+        f.store.init();
+        QCOMPARE(f.texts().last(), QStringLiteral("last 19"));
+        f.store.waitForSaves();
+
+        f.store.fileWriter().setFileCalls(failingAfter(0));
+        f.captureText("not saved");
+        StderrCapture err;
+        f.store.finishSaves();
+        QVERIFY(f.alerts.shown.isEmpty());
+        QVERIFY(err.text().contains("[-] can't save the clip history"));
+    }
+
+private:
+    static QString folder() { return qEnvironmentVariable("HOME") + QStringLiteral("/writer"); }
+    static QString file() { return folder() + QStringLiteral("/Clips.plist"); }
+};
+
+QTEST_GUILESS_MAIN(TestClipFileWriter)
+#include "tst_clipfilewriter.moc"
