@@ -18,6 +18,7 @@
 #include "PlistAppend.h"
 #include "PlistCodec.h"
 #include "PlistMappedFile.h"
+#include "PrivateFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -96,44 +97,23 @@ QTemporaryDir &dir()
     return d;
 }
 
-bool syncFolder(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool writeFull(const QString &path, const Plist::EncodedWrite &w, Plist::FileIndex &index)
-{
-    const QString temp = path + QStringLiteral(".new");
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    QString error;
-    const bool ok = Plist::writePieces(fd, w.pieces, &error) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    index = w.next;
-    return Plist::identifyFile(path, index) && syncFolder(path);
-}
-
+// Saved as the clip file's writer thread saves: an append when the encoder
+// allows one (fdatasync), else a full write through the atomic writer (new
+// file, fsync, rename, folder fsync).
 bool save(const QString &path, const PlistValue &value, Plist::FileIndex &index, quint64 &written, bool &full)
 {
     const Plist::EncodedWrite w = Plist::encodeForFile(value, index);
     written = w.size;
     full = w.kind == Plist::EncodedWrite::Kind::Full;
-    if (w.kind == Plist::EncodedWrite::Kind::Append) {
-        QString error;
-        if (!Plist::appendToFile(path, w, index, &error))
-            return false;
-        index = w.next;
-        return true;
-    }
-    return full && writeFull(path, w, index);
+    const auto pieces = [&w](ByteSink &sink) { return Plist::writePieces(w.pieces, sink); };
+    const PrivateFiles::WriteResult r =
+        w.kind == Plist::EncodedWrite::Kind::Append
+            ? PrivateFiles::appendDurably(path, pieces, PrivateFiles::FileCalls::system(), qint64(index.end))
+            : PrivateFiles::writeAtomically(path, pieces);
+    if (!r.ok())
+        return false;
+    index = w.next;
+    return true;
 }
 
 void BM_TextCapture(benchmark::State &state)
@@ -178,8 +158,7 @@ void BM_TextCaptureFullRewrite(benchmark::State &state)
         if (clips.size() > 12)
             clips.removeAt(pictures);
         const Plist::EncodedWrite w = Plist::encodeFull(listOf(clips));
-        Plist::FileIndex index;
-        if (!writeFull(path, w, index)) {
+        if (!PrivateFiles::writeAtomically(path, [&w](ByteSink &sink) { return Plist::writePieces(w.pieces, sink); })) {
             state.SkipWithError("save failed");
             break;
         }

@@ -27,6 +27,7 @@
 // answers a full (compacting) write instead, which the caller writes as a new
 // file and renames into place.
 
+#include "ByteSink.h"
 #include "PlistCodec.h"
 
 #include <QByteArray>
@@ -86,10 +87,6 @@ struct FileIndex {
     QHash<QByteArray, quint64> small;                         // other objects in use, by encoding
     // The mapping that the loaded value's data blocks point into, if any.
     std::shared_ptr<const MappedFile> mapping;
-    // The file that this index describes (st_dev, st_ino); an append to any
-    // other file is refused.
-    quint64 device = 0;
-    quint64 inode = 0;
 
     bool isEmpty() const { return end == 0; }
     quint64 objectCount() const { return offsets.size(); }
@@ -102,7 +99,7 @@ struct EncodedWrite {
     quint64 at = 0;     // file offset of the first byte: the old end for an append, 0 for a full write
     quint64 size = 0;   // bytes in `pieces`
     Pieces pieces;
-    FileIndex next;     // the file after the write (identity still that of the old file)
+    FileIndex next;     // the file after the write
     QString fullBecause; // why a full write was chosen; empty for an append
 };
 
@@ -111,9 +108,10 @@ struct EncodedWrite {
 // be written (type None) gives Kind::Failed.
 EncodedWrite encodeForFile(const PlistValue &top, const FileIndex &current);
 
-// Always a full write. A full write's object references are 2 bytes wide up
+// Always a full write. `carry` is the index of the file it replaces: the
+// value's blocks may still point into that file's mapping. A full write's object references are 2 bytes wide up
 // to RoomyObjectCount objects, so that appends have room to add objects.
-EncodedWrite encodeFull(const PlistValue &top);
+EncodedWrite encodeFull(const PlistValue &top, const FileIndex &carry = {});
 inline constexpr quint64 RoomyObjectCount = 16384;
 
 // The result of reading a file that later saves may append to.
@@ -142,24 +140,12 @@ quint64 findValidEnd(const QByteArray &file);
 
 // Reads the index of the objects of a file that a value read from it (with
 // data blocks pointing into `file`) uses. Empty when the file cannot be
-// indexed.
+// indexed. The index refers to the bytes of `file` by address: they must
+// outlive it.
 FileIndex indexFile(const QByteArray &file, quint64 end);
 
-// File operations. Every write is checked; a failure leaves the file as a
-// reader finds it after a crash at the same moment, and says why in `error`.
-
-// Appends an encoded append to the file at `path`, which must still be the
-// file that the index described (same device and inode, at least as long);
-// bytes beyond the old end (a failed earlier append) are cut off first. Ends
-// with fdatasync.
-bool appendToFile(const QString &path, const EncodedWrite &write, const FileIndex &current, QString *error);
-
-// Writes the pieces of a full write to an open file descriptor at its current
-// position; for the caller's atomic writer.
-bool writePieces(int fd, const Pieces &pieces, QString *error);
-
-// Fills device and inode of `index` with those of the file at `path` (after a
-// full write has been renamed into place).
-bool identifyFile(const QString &path, FileIndex &index);
+// Hands the pieces of a write to a sink, in order. Answers false at the
+// first piece that the sink refuses.
+bool writePieces(const Pieces &pieces, ByteSink &sink);
 
 } // namespace Plist

@@ -142,8 +142,6 @@ public:
         n.blocks = std::move(m_blocks);
         n.small = std::move(m_small);
         n.mapping = m_old.mapping;
-        n.device = m_old.device;
-        n.inode = m_old.inode;
         return w;
     }
 
@@ -347,7 +345,7 @@ quint64 countNodes(const PlistValue &v, int depth)
 
 namespace Plist {
 
-EncodedWrite encodeFull(const PlistValue &top)
+EncodedWrite encodeFull(const PlistValue &top, const FileIndex &carry)
 {
     const quint64 bound = countNodes(top, 0);
     const int refSize = bound < RoomyObjectCount ? 2 : bound < (quint64(1) << 30) ? 4 : 8;
@@ -356,8 +354,7 @@ EncodedWrite encodeFull(const PlistValue &top)
         Encoder encoder(empty, 0, refSize);
         EncodedWrite w = encoder.finish(top);
         w.kind = EncodedWrite::Kind::Full;
-        w.next.device = 0;
-        w.next.inode = 0;
+        w.next.mapping = carry.mapping;
         return w;
     } catch (const Unwritable &) {
     } catch (const NeedsFull &) {
@@ -386,13 +383,18 @@ EncodedWrite encodeForFile(const PlistValue &top, const FileIndex &current)
             why = n.why;
         }
     }
-    EncodedWrite w = encodeFull(top);
-    if (w.kind == EncodedWrite::Kind::Full) {
+    EncodedWrite w = encodeFull(top, current);
+    if (w.kind == EncodedWrite::Kind::Full)
         w.fullBecause = why;
-        // The value's blocks may still point into the old file's mapping.
-        w.next.mapping = current.mapping;
-    }
     return w;
+}
+
+bool writePieces(const Pieces &pieces, ByteSink &sink)
+{
+    for (const QByteArray &piece : pieces)
+        if (!sink.write(piece))
+            return false;
+    return true;
 }
 
 } // namespace Plist

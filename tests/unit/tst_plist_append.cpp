@@ -6,6 +6,7 @@
 #include "PlistAppend.h"
 #include "PlistCodec.h"
 #include "PlistMappedFile.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,9 +15,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -106,43 +104,26 @@ ProcessResult run(const QString &program, const QStringList &args)
     return r;
 }
 
-// A full write put in place the way the clip file's writer does it: a new
-// file, synced, renamed over the old one.
-bool writeFull(const QString &path, const Plist::EncodedWrite &w, Plist::FileIndex &index)
-{
-    if (w.kind != Plist::EncodedWrite::Kind::Full)
-        return false;
-    const QString temp = path + QStringLiteral(".new");
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    QString error;
-    const bool ok = Plist::writePieces(fd, w.pieces, &error) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    index = w.next;
-    return Plist::identifyFile(path, index);
-}
-
 // Saves `value` to `path` as the clip file's writer does: an append when the
-// encoder allows one, else a full write. Answers the kind of write.
+// encoder allows one, else a full write through the atomic writer. Answers
+// the kind of write; `index` describes the file afterwards.
 Plist::EncodedWrite::Kind save(const QString &path, const PlistValue &value, Plist::FileIndex &index,
                                quint64 *written = nullptr)
 {
     const Plist::EncodedWrite w = Plist::encodeForFile(value, index);
     if (written)
         *written = w.size;
-    if (w.kind == Plist::EncodedWrite::Kind::Append) {
-        QString error;
-        if (!Plist::appendToFile(path, w, index, &error)) {
-            qWarning() << "append failed:" << error;
-            return Plist::EncodedWrite::Kind::Failed;
-        }
-        index = w.next;
-        return w.kind;
+    const auto pieces = [&w](ByteSink &sink) { return Plist::writePieces(w.pieces, sink); };
+    const PrivateFiles::WriteResult r =
+        w.kind == Plist::EncodedWrite::Kind::Append
+            ? PrivateFiles::appendDurably(path, pieces, PrivateFiles::FileCalls::system(), qint64(index.end))
+            : PrivateFiles::writeAtomically(path, pieces);
+    if (!r.ok()) {
+        qWarning() << "save failed:" << r.error;
+        return Plist::EncodedWrite::Kind::Failed;
     }
-    return writeFull(path, w, index) ? w.kind : Plist::EncodedWrite::Kind::Failed;
+    index = w.next;
+    return w.kind;
 }
 
 } // namespace
@@ -158,8 +139,7 @@ private slots:
     void referenceWidthLimitForcesFullWrite();
     void unusedBytesForceFullWrite();
     void tornAppendLoadsPreviousState();
-    void tornTailIsCutByTheNextAppend();
-    void appendRefusesAnotherFile();
+    void tornTailOnDisk();
     void fullWriteAfterAppendsIsCompact();
 
 private:
@@ -284,7 +264,6 @@ void TestPlistAppend::mappedLoadKeepsBlocksInTheMapping()
     // written again.
     Plist::FileIndex index = loaded.index;
     QVERIFY(!index.isEmpty());
-    QVERIFY(Plist::identifyFile(file, index));
     QList<PlistDictRef> now;
     for (const PlistValue &v : *list)
         now.append(v.dict());
@@ -318,7 +297,7 @@ void TestPlistAppend::referenceWidthLimitForcesFullWrite()
     QCOMPARE(w.kind, Plist::EncodedWrite::Kind::Full);
     QVERIFY2(w.fullBecause.contains(QStringLiteral("references")), qPrintable(w.fullBecause));
     QCOMPARE(w.next.refSize, 4);
-    QVERIFY(writeFull(file, w, index));
+    QVERIFY(PrivateFiles::writeAtomically(file, [&w](ByteSink &sink) { return Plist::writePieces(w.pieces, sink); }));
     QVERIFY(Plist::read(readFile(file)).value == PlistValue(many));
 }
 
@@ -336,7 +315,7 @@ void TestPlistAppend::unusedBytesForceFullWrite()
     const Plist::EncodedWrite w = Plist::encodeForFile(listOf(clips), index);
     QCOMPARE(w.kind, Plist::EncodedWrite::Kind::Full);
     QVERIFY2(w.fullBecause.contains(QStringLiteral("unused")), qPrintable(w.fullBecause));
-    QVERIFY(writeFull(file, w, index));
+    QCOMPARE(save(file, listOf(clips), index), Plist::EncodedWrite::Kind::Full);
     QVERIFY(QFileInfo(file).size() < 1000);
     QVERIFY(Plist::read(readFile(file)).value == listOf(clips));
 
@@ -384,7 +363,7 @@ void TestPlistAppend::tornAppendLoadsPreviousState()
     }
 }
 
-void TestPlistAppend::tornTailIsCutByTheNextAppend()
+void TestPlistAppend::tornTailOnDisk()
 {
     const QString file = path(QStringLiteral("torn.plist"));
     QList<PlistDictRef> clips{textClip(0), pictureClip(1, 50000)};
@@ -411,33 +390,13 @@ void TestPlistAppend::tornTailIsCutByTheNextAppend()
     QCOMPARE(r.validEnd, index.end);
     QVERIFY(r.read.value == saved);
 
-    // The next append starts where the valid file ends.
+    // Once the loader has cut the torn tail, the next save appends where the
+    // valid file ends.
     Plist::FileIndex loaded = r.index;
-    QVERIFY(!Plist::identifyFile(file, loaded)); // the size is still the torn one
+    QVERIFY(QFile::resize(file, qint64(r.validEnd)));
     QCOMPARE(save(file, listOf(clips), loaded), Plist::EncodedWrite::Kind::Append);
     QVERIFY(Plist::read(readFile(file)).value == listOf(clips));
     checkOracles(file, listOf(clips));
-}
-
-void TestPlistAppend::appendRefusesAnotherFile()
-{
-    const QString file = path(QStringLiteral("replaced.plist"));
-    Plist::FileIndex index;
-    QCOMPARE(save(file, listOf({textClip(0)}), index), Plist::EncodedWrite::Kind::Full);
-    // Another program put a file of its own in its place.
-    const QByteArray other = Plist::writeBinary(listOf({textClip(1)}));
-    QVERIFY(QFile::remove(file));
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(other);
-    }
-    const Plist::EncodedWrite w = Plist::encodeForFile(listOf({textClip(0), textClip(2)}), index);
-    QCOMPARE(w.kind, Plist::EncodedWrite::Kind::Append);
-    QString error;
-    QVERIFY(!Plist::appendToFile(file, w, index, &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(readFile(file), other);
 }
 
 void TestPlistAppend::fullWriteAfterAppendsIsCompact()
