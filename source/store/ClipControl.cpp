@@ -4,7 +4,9 @@
 #include "ClipFileWriter.h"
 #include "Pasteboard.h"
 #include "PasteboardTypes.h"
+#include "PlistAppend.h"
 #include "PlistCodec.h"
+#include "PlistMappedFile.h"
 #include "PlistMemory.h"
 #include "PrivateFiles.h"
 #include "StoreSettings.h"
@@ -122,24 +124,26 @@ void ClipControl::init()
 bool ClipControl::loadClipFile()
 {
     const QString path = clipFilePath();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return false;
-    PlistReadResult result;
-    if (file.open(QIODevice::ReadOnly)) {
-        // Read into a buffer that is not zero-filled first: the file holds
-        // pictures of tens of megabytes.
-        QByteArray bytes = PlistMemory::uninitialized(file.size());
-        const qint64 got = file.read(bytes.data(), bytes.size());
-        if (got == bytes.size())
-            result = Plist::read(bytes);
-        else
-            result.error = file.errorString();
-    } else {
-        result.error = file.errorString();
-    }
-    file.close();
+    // Mapped, not read: only the structure is parsed now, and the clips'
+    // data blocks stay views of the mapping, read from disk when used.
+    QString error;
+    const std::shared_ptr<const Plist::MappedFile> mapping = Plist::MappedFile::open(path, &error);
+    Plist::AppendableRead loaded;
+    if (mapping)
+        loaded = Plist::readAppendable(mapping->bytes(), mapping);
+    else
+        loaded.read.error = error;
+    const PlistReadResult &result = loaded.read;
 
+    if (result.ok() && result.value.isArray()) {
+        // The blocks may end up anywhere (the clipboard, the writer's
+        // snapshot, the preview thread) until the process ends.
+        Plist::MappedFile::keepForRun(mapping);
+        if (cutTornTail(path, loaded))
+            m_writer->setLoadedFile(path, loaded.index);
+    }
     if (result.ok() && result.value.isArray()) {
         m_clips.clear();
         for (const PlistValue &entry : *result.value.array()) {
@@ -161,6 +165,19 @@ bool ClipControl::loadClipFile()
     else
         std::fprintf(stderr, "[-] unreadable clip file %s could not be moved aside\n", qPrintable(path));
     return false;
+}
+
+bool ClipControl::cutTornTail(const QString &path, const Plist::AppendableRead &loaded)
+{
+    if (!loaded.torn())
+        return true;
+    // A save that a crash cut short left bytes after the last complete
+    // save; they hold nothing that was ever saved.
+    const bool cut = QFile::resize(path, qint64(loaded.validEnd));
+    std::fprintf(stderr, "[-] the clip file %s ends in a torn save: %llu bytes after the last complete one %s\n",
+                 qPrintable(path), static_cast<unsigned long long>(loaded.fileSize - loaded.validEnd),
+                 cut ? "were cut" : "could not be cut");
+    return cut;
 }
 
 bool ClipControl::saveToDict(ClipRecord &dict, Pasteboard &fromPasteboard)

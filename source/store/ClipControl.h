@@ -14,6 +14,9 @@ class Alerts;
 class ClipFileWriter;
 class Pasteboard;
 class StoreSettings;
+namespace Plist {
+struct AppendableRead;
+}
 
 
 // What the store is built on. Every pointer must outlive the store.
@@ -185,6 +188,7 @@ signals:
 
 private:
     bool loadClipFile();
+    static bool cutTornTail(const QString &path, const Plist::AppendableRead &loaded);
     void pasteRun(int step);
     void capture();
     bool filteredIndexIsShown(int index);
