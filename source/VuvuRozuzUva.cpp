@@ -4,6 +4,7 @@
 #include "ClipMainView.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
+#include "HistoryOwner.h"
 #include "ProgramResources.h"
 #include "SingleInstance.h"
 #include "SplashView.h"
@@ -15,6 +16,18 @@
 #include <QProcess>
 
 #include <cstdio>
+
+namespace {
+// "clipSizeLimitMB", as the clipboard reader reads it: a positive integer,
+// else the default.
+int storedClipSizeLimitMB(Preferences &defaults)
+{
+    const PlistValue stored = defaults.value(QStringLiteral("clipSizeLimitMB"));
+    if (!stored.isInteger() || stored.integer() <= 0 || stored.integer() > 1024 * 1024)
+        return ClipControl::defaultClipSizeLimitMB;
+    return int(stored.integer());
+}
+} // namespace
 
 VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
     : QApplication(argc, argv), m_defaults(QStringLiteral("Tessaline"))
@@ -51,6 +64,11 @@ bool VuvuRozuzUva::start()
     else
         m_focus = std::make_unique<NoFocusTracker>();
 
+    // Before the clip file is read: the folders made private, and whether
+    // this process is the one that records this user's history.
+    m_historyOwner = std::make_shared<HistoryOwner>();
+    const bool recording = m_historyOwner->claim(*m_alerts);
+
     ClipControlServices services;
     services.general = m_pasteboard.get();
     services.alerts = m_alerts.get();
@@ -60,6 +78,8 @@ bool VuvuRozuzUva::start()
     // However the program ends, the clip file writer finishes first, so the
     // last change reaches the disk before the process goes.
     connect(this, &QCoreApplication::aboutToQuit, m_store.get(), &ClipControl::finishSaves);
+    m_store->setRecording(recording);
+    m_store->setClipSizeLimitMB(storedClipSizeLimitMB(m_defaults));
     m_store->init();
 
     // The clip window sets itself up with the clips loaded, then becomes the

@@ -20,6 +20,7 @@ class HotKeyDispatch;
 class KeyboardServices;
 class QMenu;
 class FocusTracker;
+class HistoryOwner;
 class Pasteboard;
 class SingleInstance;
 class StatusItem;
@@ -132,6 +133,7 @@ private:
     StatusItem *m_statusItem = nullptr;
     QWidget *m_splashWindow = nullptr;
     SingleInstance *m_singleInstance = nullptr;
+    std::shared_ptr<HistoryOwner> m_historyOwner; // the lock lives as long as the program
     // Shared pointers so that the header needs no complete types; the
     // dispatch goes first, while the keyboard it unregisters from is alive.
     std::shared_ptr<KeyboardServices> m_keyboard;

@@ -1,8 +1,13 @@
 #include "HistoryReport.h"
 
 #include "ClipControl.h"
+#include "FileLock.h"
+#include "PlistAppend.h"
 #include "PlistCodec.h"
 #include "PasteboardTypes.h"
+#include "Preferences.h"
+#include "PrivateFiles.h"
+#include "SafeRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,24 +44,49 @@ const char usage[] =
     "the sticky value, the title and the types, separated by tabs.\n"
     "  --json  print the same as a JSON array\n";
 
+// The per-clip limit of the settings ("clipSizeLimitMB"), read without the
+// settings object: this tool never writes or moves the user's files.
+int storedClipSizeLimitMB()
+{
+    const QString path = PrivateFiles::homeFolder() + QStringLiteral("/Library/Preferences/Tessaline.plist");
+    const SafeRead::Contents contents = SafeRead::readRegularFile(path, Preferences::LargestFile);
+    if (contents.status != SafeRead::Status::Read)
+        return ClipControl::defaultClipSizeLimitMB;
+    const PlistReadResult settings = Plist::read(contents.bytes());
+    const PlistValue limit = settings.ok() && settings.value.isDict()
+                           ? settings.value.dict()->value(QStringLiteral("clipSizeLimitMB"))
+                           : PlistValue();
+    if (!limit.isInteger() || limit.integer() <= 0 || limit.integer() > 1024 * 1024)
+        return ClipControl::defaultClipSizeLimitMB;
+    return int(limit.integer());
+}
+
 } // namespace
 
 namespace HistoryReport {
 
-HistoryReadResult read(const QString &path)
+HistoryReadResult read(const QString &path, qint64 largestFile)
 {
     HistoryReadResult result;
-    QFile file(path);
-    if (!QFileInfo(path).isFile()) {
-        result.error = QFileInfo::exists(path) ? QStringLiteral("not a file")
-                                               : QStringLiteral("no such file");
+    // The shared lock keeps a save of the running Tessaline from replacing
+    // the file while we read it; a save in progress is waited for briefly.
+    // Without the lock the file is read all the same: it is only ever
+    // replaced whole, by a rename.
+    FileLock reading;
+    reading.lock(ClipControl::clipFileLockPath(), FileLock::Mode::Shared, 2000, FileLock::Create::Never);
+    const SafeRead::Contents contents = SafeRead::readRegularFile(path, largestFile);
+    reading.unlock();
+    if (contents.status == SafeRead::Status::Missing) {
+        result.error = QStringLiteral("no such file");
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    if (contents.status == SafeRead::Status::Unreadable) {
+        result.error = contents.error;
         return result;
     }
-    const PlistReadResult plist = Plist::read(file.readAll());
+    // A save may be appending while the file is read: what it has not
+    // finished is skipped, and the save before it is read.
+    const PlistReadResult plist = Plist::readAppendable(contents.bytes()).read;
     if (!plist.ok()) {
         result.error = QStringLiteral("not a property list (%1)").arg(plist.error);
         return result;
@@ -141,7 +171,7 @@ int run(const QStringList &arguments, FILE *out, FILE *err)
         }
     }
     const QString path = ClipControl::clipFilePath();
-    const HistoryReadResult history = read(path);
+    const HistoryReadResult history = read(path, ClipControl::largestClipFile(storedClipSizeLimitMB()));
     if (!history.ok()) {
         write(err, "tessaline-history: can't read the clip file " + path.toUtf8() + ": "
                        + history.error.toUtf8() + '\n');

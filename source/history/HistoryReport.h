@@ -26,7 +26,8 @@ constexpr int titleLimit = 80;
 // Reads the clip file at path without ever writing it. The list is cleaned
 // in memory the way the program cleans it at start-up, so that positions and
 // sticky values are the ones its window shows.
-HistoryReadResult read(const QString &path);
+// Only a regular file of at most largestFile bytes is read.
+HistoryReadResult read(const QString &path, qint64 largestFile);
 
 // One line per clip: position, sticky value, title, types joined by "|",
 // separated by tabs.

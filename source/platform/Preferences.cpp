@@ -2,6 +2,8 @@
 
 #include "PlistCodec.h"
 #include "PrivateFiles.h"
+#include "SafeRead.h"
+#include "UnreadableFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,17 +26,41 @@ void Preferences::reloadIfChanged() const
         return;
     m_loadedStamp = stamp;
     m_values = std::make_shared<PlistDict>();
-    if (!info.exists())
+    // Only a regular file of a sane size is read, without blocking (a named
+    // pipe in its place answers at once).
+    const SafeRead::Contents contents = SafeRead::readRegularFile(info.filePath(), LargestFile);
+    if (contents.status == SafeRead::Status::Missing)
         return;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QString error = contents.error;
+    if (contents.status == SafeRead::Status::Read) {
+        const PlistReadResult result = Plist::read(contents.bytes());
+        if (result.ok() && result.value.isDict()) {
+            m_values = result.value.dict();
+            return;
+        }
+        error = result.ok() ? QStringLiteral("not a dictionary") : result.error;
+    }
+    keepUnreadableFileAside(error);
+}
+
+void Preferences::keepUnreadableFileAside(const QString &why) const
+{
+    // The next setter would write the defaults over the user's settings:
+    // the file goes aside first, as it is, and the defaults start afresh.
+    const QString path = filePath();
+    QString error;
+    const QString aside = UnreadableFiles::keepAside(path, UnreadableFiles::How::Move, &error);
+    if (!aside.isEmpty()) {
+        std::fprintf(stderr, "[-] unreadable settings file %s (%s) moved to %s\n", qPrintable(path),
+                     qPrintable(why), qPrintable(aside));
+        m_loadedStamp = 0; // no file now
         return;
-    const PlistReadResult result = Plist::read(file.readAll());
-    if (result.ok() && result.value.isDict())
-        m_values = result.value.dict();
-    else
-        std::fprintf(stderr, "[-] unreadable settings file %s: %s\n",
-                     qPrintable(info.filePath()), qPrintable(result.error));
+    }
+    m_writable = false;
+    std::fprintf(stderr,
+                 "[-] unreadable settings file %s (%s) could not be moved aside (%s): it is left as it "
+                 "is, and settings are not saved until Tessaline quits\n",
+                 qPrintable(path), qPrintable(why), qPrintable(error));
 }
 
 PlistValue Preferences::value(const QString &key) const
@@ -64,6 +90,8 @@ void Preferences::remove(const QString &key)
 bool Preferences::synchronize()
 {
     reloadIfChanged();
+    if (!m_writable)
+        return false; // an unreadable file that could not be kept aside stays
     const QString path = filePath();
     if (!PrivateFiles::makeFolder(QFileInfo(path).path())
         || !PrivateFiles::writeAtomically(path, Plist::writeBinary(PlistValue(m_values)))) {

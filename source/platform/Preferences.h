@@ -24,10 +24,17 @@ public:
     // Writes the domain to disk now; answers success.
     bool synchronize();
 
+    // Settings files are small; anything larger is not ours.
+    static constexpr qint64 LargestFile = 16 * 1024 * 1024;
+
 private:
     void reloadIfChanged() const;
+    void keepUnreadableFileAside(const QString &why) const;
 
     QString m_domain;
     mutable PlistDictRef m_values;
     mutable qint64 m_loadedStamp = -1;
+    // False once an unreadable file could not be moved aside: writing would
+    // put the defaults over it.
+    mutable bool m_writable = true;
 };

@@ -11,6 +11,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,14 @@ private:
             fail(QStringLiteral("offset table at %1 lies outside the file").arg(m_offsetTable));
         if (m_objectCount > (t - m_offsetTable) / m_offsetSize)
             fail(QStringLiteral("offset table of %1 entries does not fit in the file").arg(m_objectCount));
+        // Every object takes at least its marker byte between the header and
+        // the offset table. Checked before the per-object tables below are
+        // made, so that a damaged count cannot ask for memory the file could
+        // never fill.
+        if (m_objectCount > m_offsetTable - quint64(HeaderSize))
+            fail(QStringLiteral("%1 objects cannot fit in %2 bytes of object data")
+                     .arg(m_objectCount)
+                     .arg(m_offsetTable - quint64(HeaderSize)));
         m_onPath.assign(size_t(m_objectCount), false);
         // A container may be referenced more than once, and each reference
         // gives a fresh copy; cap the expansion so that a small file of shared
@@ -303,6 +312,22 @@ private:
     std::unordered_map<quint64, PlistValue> m_cache;
 };
 
+// Whether the bytes can start an XML document: after an optional byte-order
+// mark and blank space, the first character is '<'. Looked at before the
+// parser sees the bytes, so that a large file of anything else (zeros, a
+// picture) is refused at once instead of being scanned whole.
+bool mayBeXml(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE"))
+        return true; // UTF-16: the parser decodes it
+    // Blank space before the document is bounded too: no writer puts pages of it there.
+    const qsizetype end = std::min<qsizetype>(bytes.size(), 4096);
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < end && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r'))
+        ++i;
+    return i < end && bytes[i] == '<';
+}
+
 } // namespace
 
 namespace Plist {
@@ -321,6 +346,8 @@ PlistReadResult read(const QByteArray &bytes)
 {
     if (bytes.startsWith("bplist"))
         return readBinary(bytes);
+    if (!mayBeXml(bytes))
+        return {{}, QStringLiteral("neither a binary nor an XML property list")};
     return readXml(bytes);
 }
 

@@ -7,9 +7,10 @@
 #include "PlistAppend.h"
 #include "PlistCodec.h"
 #include "PlistMappedFile.h"
-#include "PlistMemory.h"
 #include "PrivateFiles.h"
+#include "SafeRead.h"
 #include "StoreSettings.h"
+#include "UnreadableFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -92,12 +93,33 @@ QString ClipControl::clipFilePath()
     return supportFolderPath() + QStringLiteral("Clips.plist");
 }
 
+QString ClipControl::instanceLockPath()
+{
+    return supportFolderPath() + QStringLiteral("Tessaline.lock");
+}
+
+QString ClipControl::clipFileLockPath()
+{
+    return clipFilePath() + QStringLiteral(".lock");
+}
+
+qint64 ClipControl::largestClipFile(int clipSizeLimitMB)
+{
+    // Besides its data each clip carries a preview picture (a few hundred
+    // KB) and its keys; 4 MB a clip covers both with room to spare.
+    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 perClipBesidesData = 4 * MB;
+    const qint64 limit = clipSizeLimitMB > 0 ? clipSizeLimitMB : defaultClipSizeLimitMB;
+    return 12 * (limit * MB + perClipBesidesData);
+}
+
 void ClipControl::init()
 {
     m_clipMax = 12;
     m_changeCount = generalPasteboard().changeCount() - 1;
 
-    if (!loadClipFile()) {
+    const ClipFileLoad loaded = loadClipFile();
+    if (loaded.status != ClipFileLoad::Status::Loaded) {
         m_clips.clear();
         alerts().run(Alerts::Style::Informational, QStringLiteral("Welcome to Tessaline"),
                      QStringLiteral("To activate Tessaline hit Cmd-Shift-v\nTo Quit Tessaline hit "
@@ -107,7 +129,17 @@ void ClipControl::init()
     m_excludeList = {ZedoVorozOzevezoZuzurevUdizOvod, StylFlavorType};
     removeCorruptClipsFrom(m_clips);
     fixStickiesAndCreatePreviewForClips(m_clips);
-    saveClips();
+    // The save below writes the cleaned list over the file: records that
+    // could not be pasted would be gone for good, so the file as it was is
+    // kept first.
+    if (loaded.status == ClipFileLoad::Status::Loaded && m_clips.size() < loaded.records)
+        keepClipFileAside(QStringLiteral("%1 of its %2 records are not usable")
+                              .arg(loaded.records - m_clips.size())
+                              .arg(loaded.records),
+                          false);
+    saveClips(); // writes nothing without recording
+    if (!m_recording)
+        return; // another Tessaline watches the clipboard and writes the file
 
     // The timer starts only now: a poll while the welcome alert's modal loop
     // runs would add clips to a list that is still being loaded. The first
@@ -121,62 +153,87 @@ void ClipControl::init()
             Qt::QueuedConnection);
 }
 
-bool ClipControl::loadClipFile()
+ClipControl::ClipFileLoad ClipControl::loadClipFile()
 {
-    const QString path = clipFilePath();
-    if (!QFile::exists(path))
-        return false;
-    // Mapped, not read: only the structure is parsed now, and the clips'
-    // data blocks stay views of the mapping, read from disk when used.
-    QString error;
-    const std::shared_ptr<const Plist::MappedFile> mapping = Plist::MappedFile::open(path, &error);
-    Plist::AppendableRead loaded;
-    if (mapping)
-        loaded = Plist::readAppendable(mapping->bytes(), mapping);
-    else
-        loaded.read.error = error;
-    const PlistReadResult &result = loaded.read;
+    ClipFileLoad loaded;
+    // Only a regular file of a size we could have written is read, without
+    // blocking: a pipe, a device or a folder in its place is unreadable.
+    const SafeRead::Contents contents =
+        SafeRead::readRegularFile(clipFilePath(), largestClipFile(m_clipSizeLimitMB));
+    if (contents.status == SafeRead::Status::Missing)
+        return loaded;
 
-    if (result.ok() && result.value.isArray()) {
-        // The blocks may end up anywhere (the clipboard, the writer's
-        // snapshot, the preview thread) until the process ends.
-        Plist::MappedFile::keepForRun(mapping);
-        if (cutTornTail(path, loaded))
-            m_writer->setLoadedFile(path, loaded.index);
-    }
-    if (result.ok() && result.value.isArray()) {
-        m_clips.clear();
-        for (const PlistValue &entry : *result.value.array()) {
-            // A record that is not a dictionary cannot be pasted; give it no
-            // types so that cleaning drops it like any other broken record.
-            m_clips.append(entry.isDict() ? entry.dict() : std::make_shared<PlistDict>());
+    QString error = contents.error;
+    if (contents.status == SafeRead::Status::Read) {
+        // A mapped file's data blocks stay views of the mapping: only the
+        // structure is parsed now, and a picture is read from disk when it
+        // is used. A save that a crash cut short is skipped.
+        const Plist::AppendableRead read = Plist::readAppendable(contents.bytes(), contents.mapping());
+        const PlistReadResult &result = read.read;
+        if (result.ok() && result.value.isArray()) {
+            // The blocks may end up anywhere (the clipboard, the writer's
+            // snapshot, the preview thread) until the process ends.
+            if (contents.mapping())
+                Plist::MappedFile::keepForRun(contents.mapping());
+            if (cutTornTail(read) && !read.index.isEmpty())
+                m_writer->setLoadedFile(clipFilePath(), read.index);
+            m_clips.clear();
+            for (const PlistValue &entry : *result.value.array()) {
+                // A record that is not a dictionary cannot be pasted; give it
+                // no types so that cleaning drops it like any other broken
+                // record.
+                m_clips.append(entry.isDict() ? entry.dict() : std::make_shared<PlistDict>());
+            }
+            loaded.status = ClipFileLoad::Status::Loaded;
+            loaded.records = m_clips.size();
+            return loaded;
         }
-        return true;
+        error = result.ok() ? QStringLiteral("not a list") : result.error;
     }
 
     // Keep the unreadable history for the user instead of overwriting it with
-    // the empty list at the first save.
-    const QString aside = path + QStringLiteral(".unreadable-")
-                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (QFile::rename(path, aside))
-        std::fprintf(stderr, "[-] unreadable clip file (%s) moved to %s\n",
-                     qPrintable(result.error.isEmpty() ? QStringLiteral("not a list") : result.error),
-                     qPrintable(aside));
-    else
-        std::fprintf(stderr, "[-] unreadable clip file %s could not be moved aside\n", qPrintable(path));
-    return false;
+    // the empty list at the first save. It is moved, not copied: whatever
+    // stands there (a folder, a pipe, a link) goes aside as it is.
+    loaded.status = ClipFileLoad::Status::Unreadable;
+    keepClipFileAside(error, true);
+    return loaded;
 }
 
-bool ClipControl::cutTornTail(const QString &path, const Plist::AppendableRead &loaded)
+void ClipControl::keepClipFileAside(const QString &why, bool move)
+{
+    const QString path = clipFilePath();
+    if (!m_recording) {
+        std::fprintf(stderr, "[-] the clip file %s: %s (left as it is: another Tessaline writes it)\n",
+                     qPrintable(path), qPrintable(why));
+        return;
+    }
+    QString error;
+    const QString aside = UnreadableFiles::keepAside(
+        path, move ? UnreadableFiles::How::Move : UnreadableFiles::How::Copy, &error);
+    if (!aside.isEmpty()) {
+        std::fprintf(stderr, "[-] the clip file %s: %s; %s to %s\n", qPrintable(path), qPrintable(why),
+                     move ? "moved" : "copied", qPrintable(aside));
+        return;
+    }
+    m_fileWritable = false;
+    std::fprintf(stderr,
+                 "[-] the clip file %s: %s, and it could not be kept aside (%s): it is left as it is, "
+                 "and the history stays in memory only until Tessaline quits\n",
+                 qPrintable(path), qPrintable(why), qPrintable(error));
+}
+
+bool ClipControl::cutTornTail(const Plist::AppendableRead &loaded)
 {
     if (!loaded.torn())
         return true;
-    // A save that a crash cut short left bytes after the last complete
-    // save; they hold nothing that was ever saved.
-    const bool cut = QFile::resize(path, qint64(loaded.validEnd));
-    std::fprintf(stderr, "[-] the clip file %s ends in a torn save: %llu bytes after the last complete one %s\n",
+    // A save that a crash cut short left bytes after the last complete one;
+    // they hold nothing that was ever saved. Cut only by the Tessaline that
+    // writes the history (it holds the instance lock).
+    const QString path = clipFilePath();
+    const bool cut = m_recording && QFile::resize(path, qint64(loaded.validEnd));
+    std::fprintf(stderr, "[-] the clip file %s ends in a torn save: %llu bytes after the last complete one, %s\n",
                  qPrintable(path), static_cast<unsigned long long>(loaded.fileSize - loaded.validEnd),
-                 cut ? "were cut" : "could not be cut");
+                 cut ? "cut" : "left as they are");
     return cut;
 }
 
@@ -239,6 +296,11 @@ void ClipControl::addObjectToClips(const ClipRecord &dict)
 
 void ClipControl::saveClips()
 {
+    if (!mayWriteClipFile()) {
+        searchAgain();
+        emit clipsSaved();
+        return;
+    }
     auto list = std::make_shared<PlistArray>();
     list->reserve(m_clips.size());
     for (const ClipRecord &record : std::as_const(m_clips))

@@ -54,6 +54,29 @@ public:
     static QString clipFilePath();
     static QString supportFolderPath();
 
+    // --- who writes the clip file
+    // One Tessaline per history: the running one holds an exclusive lock on
+    // this file for its whole life.
+    static QString instanceLockPath();
+    // Taken exclusively while the clip file is replaced and shared while it
+    // is read by another program, so that a reader sees the file of before
+    // or after a save, never the moment in between.
+    static QString clipFileLockPath();
+    // Without recording (another Tessaline keeps this history) init() loads
+    // the clip file for the window but starts no watcher, and the file is
+    // never written, moved or copied. Set before init().
+    void setRecording(bool on) { m_recording = on; }
+    bool isRecording() const { return m_recording; }
+    // The largest clip the watcher takes from another program ("clipSizeLimitMB").
+    // A clip file larger than twelve such clips cannot have been written by
+    // us and is not read.
+    static constexpr int defaultClipSizeLimitMB = 256;
+    void setClipSizeLimitMB(int megabytes) { m_clipSizeLimitMB = megabytes; }
+    static qint64 largestClipFile(int clipSizeLimitMB);
+    // False once the clip file could not be kept aside before it would be
+    // overwritten: the history then lives in memory only for this run.
+    bool mayWriteClipFile() const { return m_recording && m_fileWritable; }
+
     // --- clip record and clip file
     bool saveToDict(ClipRecord &dict, Pasteboard &fromPasteboard);
     bool saveToDict(ClipRecord &dict);
@@ -187,8 +210,18 @@ signals:
     void clipsSaved();
 
 private:
-    bool loadClipFile();
-    static bool cutTornTail(const QString &path, const Plist::AppendableRead &loaded);
+    // What loading the clip file found.
+    struct ClipFileLoad {
+        enum class Status { Loaded, Missing, Unreadable } status = Status::Missing;
+        qsizetype records = 0; // entries of the file's list, usable or not
+    };
+    ClipFileLoad loadClipFile();
+    // Cuts a torn save off the end of the clip file; answers whether the file
+    // now ends where the loaded state does.
+    bool cutTornTail(const Plist::AppendableRead &loaded);
+    // Keeps the clip file's bytes beside it before anything replaces them;
+    // when that fails the file is left alone for the rest of the run.
+    void keepClipFileAside(const QString &why, bool move);
     void pasteRun(int step);
     void capture();
     bool filteredIndexIsShown(int index);
@@ -208,4 +241,7 @@ private:
     std::unique_ptr<ClipFileWriter> m_writer;
     bool m_saveFailing = false; // the user has been told; quiet until a save succeeds
     bool m_quitting = false;
+    bool m_recording = true;
+    bool m_fileWritable = true;
+    int m_clipSizeLimitMB = defaultClipSizeLimitMB;
 };

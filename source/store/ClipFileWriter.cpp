@@ -1,5 +1,6 @@
 #include "ClipFileWriter.h"
 
+#include "FileLock.h"
 #include "PlistCodec.h"
 
 #include <QFile>
@@ -130,6 +131,12 @@ PrivateFiles::WriteResult ClipFileWriter::write(const Job &job, const PrivateFil
             std::fprintf(stderr, "[-] removed %d unfinished temporary file(s) beside %s\n", removed,
                          qPrintable(job.path));
     }
+    // A reader (tessaline-history) holds the shared lock of "<file>.lock"
+    // only while it reads; after a short wait the save goes ahead anyway: a
+    // rename never shows a reader a half-written file, and a reader that
+    // meets a half-written append reads the save before it.
+    FileLock saving;
+    saving.lock(job.path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, 200);
     if (m_known.path != job.path)
         m_known = KnownFile{job.path, {}};
     Plist::EncodedWrite w = Plist::encodeForFile(job.snapshot, m_known.index);

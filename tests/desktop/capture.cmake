@@ -4,7 +4,7 @@
 foreach(capture_test
         capture-text capture-at-start capture-png capture-files trim duplicate duplicate-off
         restart single-instance
-        permissions ignored-states quit-on-signal)
+        permissions ignored-states quit-on-signal damaged-files damaged-settings second-user-display)
     tessaline_desktop_test(desktop_${capture_test} ${capture_test}.sh)
     set_property(TEST desktop_${capture_test} APPEND PROPERTY
         ENVIRONMENT "OFFER=$<TARGET_FILE:tst_x11clipboard>")

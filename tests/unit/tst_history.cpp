@@ -2,6 +2,7 @@
 // and that it never writes the clip file. The program itself is run, with
 // the test's own HOME.
 #include "ClipControl.h"
+#include "FileLock.h"
 #include "HistoryReport.h"
 #include "PasteboardTypes.h"
 #include "PlistCodec.h"
@@ -205,6 +206,23 @@ private slots:
         // Still nothing written.
         if (content.isNull())
             QVERIFY(!QFileInfo::exists(ClipControl::clipFilePath()));
+    }
+
+    void waitsWhileASaveReplacesTheFile()
+    {
+        writeClips({record({NSStringPboardType}, {"saved"})});
+        // The running program holds this lock while it replaces the file.
+        FileLock saving;
+        QCOMPARE(saving.lock(ClipControl::clipFileLockPath(), FileLock::Mode::Exclusive),
+                 FileLock::Result::Locked);
+        QProcess process;
+        process.start(QStringLiteral(TESSALINE_HISTORY_PROGRAM), QStringList{});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(!process.waitForFinished(400)); // waiting for the save to end
+        saving.unlock();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.readAllStandardOutput().contains("\tsaved\t"));
     }
 
     void folderInsteadOfFile()
