@@ -3,6 +3,7 @@
 #include "ClipControl.h"
 #include "FileLock.h"
 #include "ClipPositions.h"
+#include "PlistAppend.h"
 #include "PlistCodec.h"
 #include "PasteboardTypes.h"
 #include "Preferences.h"
@@ -84,7 +85,9 @@ HistoryReadResult read(const QString &path, qint64 largestFile)
         result.error = contents.error;
         return result;
     }
-    const PlistReadResult plist = Plist::read(contents.bytes());
+    // A save may be appending while the file is read: what it has not
+    // finished is skipped, and the save before it is read.
+    const PlistReadResult plist = Plist::readAppendable(contents.bytes()).read;
     if (!plist.ok()) {
         result.error = QStringLiteral("not a property list (%1)").arg(plist.error);
         return result;

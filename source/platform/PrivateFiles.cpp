@@ -177,6 +177,14 @@ WriteResult appendDurably(const QString &path, const Producer &produce, const Fi
         ::close(fd);
         return {QStringLiteral("the file holds %1 bytes instead of %2").arg(qint64(oldSize)).arg(expectedSize)};
     }
+    // The file is the user's alone, like every file that writeAtomically
+    // makes: a mode loosened by hand is made private again before more
+    // history goes into it.
+    if ((before.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {reason(QStringLiteral("making the file private"), error)};
+    }
 
     // Cuts the file back to what it held; the error names the first failure.
     auto fail = [&](const QString &why) {

@@ -78,6 +78,7 @@ int removeStaleTemporaries(const QString &path);
 // before the answer. On any failure the file is cut back to its old length,
 // so it holds exactly what it held before. With expectedSize >= 0 a file of
 // another length is left alone and the append fails (someone else wrote it).
+// A file whose mode was loosened is made 0600 again first.
 WriteResult appendDurably(const QString &path, const Producer &produce,
                           const FileCalls &calls = FileCalls::system(), qint64 expectedSize = -1);
 

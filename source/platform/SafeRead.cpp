@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,36 +31,6 @@ struct Descriptor {
 };
 
 } // namespace
-
-Contents::Contents() = default;
-
-Contents::~Contents()
-{
-    m_bytes = QByteArray();
-    if (m_map)
-        ::munmap(m_map, m_mapSize);
-}
-
-Contents::Contents(Contents &&other) noexcept
-    : status(other.status), error(std::move(other.error)), m_bytes(std::move(other.m_bytes)),
-      m_map(std::exchange(other.m_map, nullptr)), m_mapSize(std::exchange(other.m_mapSize, 0))
-{
-}
-
-Contents &Contents::operator=(Contents &&other) noexcept
-{
-    if (this != &other) {
-        m_bytes = QByteArray();
-        if (m_map)
-            ::munmap(m_map, m_mapSize);
-        status = other.status;
-        error = std::move(other.error);
-        m_bytes = std::move(other.m_bytes);
-        m_map = std::exchange(other.m_map, nullptr);
-        m_mapSize = std::exchange(other.m_mapSize, 0);
-    }
-    return *this;
-}
 
 Contents readRegularFile(const QString &path, qint64 maxBytes)
 {
@@ -100,17 +69,16 @@ Contents readRegularFile(const QString &path, qint64 maxBytes)
                               .arg(info.st_size)
                               .arg(maxBytes));
 
-    // A mapping would fault (SIGBUS) if the file were cut short while it is
-    // mapped. Our own saves never do that: they replace the file by a rename,
-    // so the mapped file stays whole, and one Tessaline writes a history.
+    // A mapping would fault (SIGBUS) if the file were cut short below what
+    // is read from it. Our own saves never do that: a compacting save
+    // replaces the file by a rename, so the mapped file stays whole; an
+    // append only adds bytes, and cuts back only what it added itself; and
+    // one Tessaline writes a history.
     const qint64 size = info.st_size;
     if (size >= MapThreshold) {
-        void *map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, file.fd, 0);
-        if (map != MAP_FAILED) {
-            ::madvise(map, size_t(size), MADV_SEQUENTIAL);
-            contents.m_map = map;
-            contents.m_mapSize = size_t(size);
-            contents.m_bytes = QByteArray::fromRawData(static_cast<const char *>(map), size);
+        if (auto mapping = Plist::MappedFile::map(file.fd, size, nullptr)) {
+            contents.m_bytes = mapping->bytes();
+            contents.m_mapping = std::move(mapping);
             contents.status = Status::Read;
             return contents;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlistMappedFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,24 +21,21 @@ enum class Status {
 
 // The bytes of a file that was read. Large files are mapped instead of
 // copied; bytes() is a view of the mapping and stays valid as long as this
-// object lives, so copy what must outlive it (QByteArray(bytes()) detaches).
+// object or the mapping lives, so copy what must outlive both
+// (QByteArray(bytes()) detaches), or keep the mapping.
 class Contents
 {
 public:
-    Contents();
-    ~Contents();
-    Contents(Contents &&) noexcept;
-    Contents &operator=(Contents &&) noexcept;
-
     Status status = Status::Missing;
     QString error; // why the file is unreadable
     const QByteArray &bytes() const { return m_bytes; }
+    // The mapping that bytes() views; null when the file was read.
+    const std::shared_ptr<const Plist::MappedFile> &mapping() const { return m_mapping; }
 
 private:
     friend Contents readRegularFile(const QString &path, qint64 maxBytes);
     QByteArray m_bytes;
-    void *m_map = nullptr;
-    size_t m_mapSize = 0;
+    std::shared_ptr<const Plist::MappedFile> m_mapping;
 };
 
 // Opens the file without blocking and without becoming its controlling

@@ -29,8 +29,9 @@ struct Failure {
 class BinaryReader
 {
 public:
-    explicit BinaryReader(const QByteArray &bytes)
-        : m_data(reinterpret_cast<const quint8 *>(bytes.constData())), m_size(quint64(bytes.size()))
+    BinaryReader(const QByteArray &bytes, Plist::DataBlocks blocks)
+        : m_data(reinterpret_cast<const quint8 *>(bytes.constData())), m_size(quint64(bytes.size())),
+          m_referToInput(blocks == Plist::DataBlocks::Referenced)
     {
     }
 
@@ -211,6 +212,8 @@ private:
             return PlistValue(PlistDate{readReal(pos, 8)});
         case 0x4: {
             const quint64 n = readCount(marker, pos, 1, "data");
+            if (m_referToInput)
+                return cache(index, PlistValue(QByteArray::fromRawData(reinterpret_cast<const char *>(m_data + pos), qsizetype(n))));
             QByteArray data = PlistMemory::uninitialized(qsizetype(n));
             if (n > 0)
                 std::memcpy(data.data(), m_data + pos, size_t(n));
@@ -295,6 +298,7 @@ private:
 
     const quint8 *m_data;
     quint64 m_size;
+    bool m_referToInput;
     int m_offsetSize = 0;
     int m_refSize = 0;
     quint64 m_objectCount = 0;
@@ -330,7 +334,12 @@ namespace Plist {
 
 PlistReadResult readBinary(const QByteArray &bytes)
 {
-    return BinaryReader(bytes).read();
+    return BinaryReader(bytes, DataBlocks::Copied).read();
+}
+
+PlistReadResult readBinary(const QByteArray &bytes, DataBlocks blocks)
+{
+    return BinaryReader(bytes, blocks).read();
 }
 
 PlistReadResult read(const QByteArray &bytes)

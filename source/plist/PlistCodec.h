@@ -21,6 +21,13 @@ PlistReadResult read(const QByteArray &bytes);
 PlistReadResult readBinary(const QByteArray &bytes);
 PlistReadResult readXml(const QByteArray &bytes);
 
+// How a binary read answers data blocks: as fresh copies, or as views of the
+// input (QByteArray::fromRawData) for input that the caller keeps alive and
+// unchanged while any block is in use, such as a read-only mapped file. A view
+// is copied by Qt as soon as anyone changes it.
+enum class DataBlocks { Copied, Referenced };
+PlistReadResult readBinary(const QByteArray &bytes, DataBlocks blocks);
+
 // Writes the binary format, version 1.0. A value of type None cannot be
 // written and gives an empty result.
 QByteArray writeBinary(const PlistValue &value);

@@ -4,7 +4,9 @@
 #include "ClipFileWriter.h"
 #include "Pasteboard.h"
 #include "PasteboardTypes.h"
+#include "PlistAppend.h"
 #include "PlistCodec.h"
+#include "PlistMappedFile.h"
 #include "PrivateFiles.h"
 #include "SafeRead.h"
 #include "StoreSettings.h"
@@ -164,8 +166,18 @@ ClipControl::ClipFileLoad ClipControl::loadClipFile()
 
     QString error = contents.error;
     if (contents.status == SafeRead::Status::Read) {
-        const PlistReadResult result = Plist::read(contents.bytes());
+        // A mapped file's data blocks stay views of the mapping: only the
+        // structure is parsed now, and a picture is read from disk when it
+        // is used. A save that a crash cut short is skipped.
+        const Plist::AppendableRead read = Plist::readAppendable(contents.bytes(), contents.mapping());
+        const PlistReadResult &result = read.read;
         if (result.ok() && result.value.isArray()) {
+            // The blocks may end up anywhere (the clipboard, the writer's
+            // snapshot, the preview thread) until the process ends.
+            if (contents.mapping())
+                Plist::MappedFile::keepForRun(contents.mapping());
+            if (cutTornTail(read) && !read.index.isEmpty())
+                m_writer->setLoadedFile(clipFilePath(), read.index);
             m_clips.clear();
             for (const PlistValue &entry : *result.value.array()) {
                 // A record that is not a dictionary cannot be pasted; give it
@@ -209,6 +221,21 @@ void ClipControl::keepClipFileAside(const QString &why, bool move)
                  "[-] the clip file %s: %s, and it could not be kept aside (%s): it is left as it is, "
                  "and the history stays in memory only until Tessaline quits\n",
                  qPrintable(path), qPrintable(why), qPrintable(error));
+}
+
+bool ClipControl::cutTornTail(const Plist::AppendableRead &loaded)
+{
+    if (!loaded.torn())
+        return true;
+    // A save that a crash cut short left bytes after the last complete one;
+    // they hold nothing that was ever saved. Cut only by the Tessaline that
+    // writes the history (it holds the instance lock).
+    const QString path = clipFilePath();
+    const bool cut = m_recording && QFile::resize(path, qint64(loaded.validEnd));
+    std::fprintf(stderr, "[-] the clip file %s ends in a torn save: %llu bytes after the last complete one, %s\n",
+                 qPrintable(path), static_cast<unsigned long long>(loaded.fileSize - loaded.validEnd),
+                 cut ? "cut" : "left as they are");
+    return cut;
 }
 
 bool ClipControl::saveToDict(ClipRecord &dict, Pasteboard &fromPasteboard)

@@ -14,6 +14,9 @@ class Alerts;
 class ClipFileWriter;
 class Pasteboard;
 class StoreSettings;
+namespace Plist {
+struct AppendableRead;
+}
 
 
 // What the store is built on. Every pointer must outlive the store.
@@ -215,6 +218,9 @@ private:
         qsizetype records = 0; // entries of the file's list, usable or not
     };
     ClipFileLoad loadClipFile();
+    // Cuts a torn save off the end of the clip file; answers whether the file
+    // now ends where the loaded state does.
+    bool cutTornTail(const Plist::AppendableRead &loaded);
     // Keeps the clip file's bytes beside it before anything replaces them;
     // when that fails the file is left alone for the rest of the run.
     void keepClipFileAside(const QString &why, bool move);

@@ -3,10 +3,13 @@
 #include "FileLock.h"
 #include "PlistCodec.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 ClipFileWriter::ClipFileWriter(QObject *parent) : QObject(parent)
 {
@@ -31,6 +34,34 @@ void ClipFileWriter::save(const QString &path, PlistValue snapshot)
         m_waiting = Job{path, std::move(snapshot)};
     }
     m_wake.notify_all();
+}
+
+void ClipFileWriter::setLoadedFile(const QString &path, Plist::FileIndex index)
+{
+    KnownFile loaded{path, std::move(index)};
+    if (!loaded.identify())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_loaded = std::move(loaded);
+}
+
+bool ClipFileWriter::KnownFile::identify()
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
+}
+
+// Appends go only to the file that the index describes: a file put in its
+// place meanwhile (by hand, or moved aside as unreadable) is written whole.
+bool ClipFileWriter::KnownFile::sameFileAtPath() const
+{
+    struct stat st {};
+    return !index.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0
+        && quint64(st.st_dev) == device && quint64(st.st_ino) == inode;
 }
 
 void ClipFileWriter::waitForWrites()
@@ -62,6 +93,10 @@ void ClipFileWriter::run()
             return;
         std::optional<Job> job = std::move(m_waiting);
         m_waiting.reset();
+        if (m_loaded) {
+            m_known = std::move(*m_loaded);
+            m_loaded.reset();
+        }
         m_busy = true;
         ++m_writesStarted;
         const PrivateFiles::FileCalls calls = m_calls;
@@ -97,10 +132,37 @@ PrivateFiles::WriteResult ClipFileWriter::write(const Job &job, const PrivateFil
                          qPrintable(job.path));
     }
     // A reader (tessaline-history) holds the shared lock of "<file>.lock"
-    // only while it reads; after a short wait the save goes ahead anyway,
-    // since the rename never shows a reader a half-written file.
+    // only while it reads; after a short wait the save goes ahead anyway: a
+    // rename never shows a reader a half-written file, and a reader that
+    // meets a half-written append reads the save before it.
     FileLock saving;
     saving.lock(job.path + QStringLiteral(".lock"), FileLock::Mode::Exclusive, 200);
-    return PrivateFiles::writeAtomically(
-        job.path, [&job](ByteSink &sink) { return Plist::writeBinary(job.snapshot, sink); }, calls);
+    if (m_known.path != job.path)
+        m_known = KnownFile{job.path, {}};
+    Plist::EncodedWrite w = Plist::encodeForFile(job.snapshot, m_known.index);
+    // Data blocks go to the file straight from the snapshot's byte arrays.
+    const auto pieces = [&w](ByteSink &sink) { return Plist::writePieces(w.pieces, sink); };
+    if (w.kind == Plist::EncodedWrite::Kind::Append) {
+        if (m_known.sameFileAtPath()) {
+            const PrivateFiles::WriteResult appended =
+                PrivateFiles::appendDurably(job.path, pieces, calls, qint64(m_known.index.end));
+            if (appended.ok()) {
+                m_known.index = std::move(w.next);
+                return appended;
+            }
+            // The append cut the file back to its old length, so the old
+            // index still holds. The whole file is tried next; if that fails
+            // too, the store tells the user (once) of its reason.
+        }
+        w = Plist::encodeFull(job.snapshot, m_known.index);
+    }
+    if (w.kind == Plist::EncodedWrite::Kind::Failed)
+        return {QStringLiteral("the clip list cannot be encoded")};
+    const PrivateFiles::WriteResult result = PrivateFiles::writeAtomically(job.path, pieces, calls);
+    if (result.ok()) {
+        m_known.index = std::move(w.next);
+        if (!m_known.identify())
+            m_known.index = {};
+    }
+    return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlistAppend.h"
 #include "PlistValue.h"
 #include "PrivateFiles.h"
 
@@ -20,6 +21,11 @@
 // waiting, so a burst of saves costs a few writes and the last state always
 // reaches the disk. The outcome of each write comes back to the thread that
 // made the writer, by queued signal.
+//
+// A save appends to the file what changed (see PlistAppend.h) when the writer
+// knows the file: the one that its last write left, or the one that the load
+// found (setLoadedFile). Otherwise, and whenever the encoder asks for a
+// compacting write or an append fails, the whole file is written atomically.
 class ClipFileWriter : public QObject
 {
     Q_OBJECT
@@ -31,6 +37,10 @@ public:
     // Queues the snapshot for writing to path, in place of any snapshot that
     // is still waiting. The folder is made first when it is missing.
     void save(const QString &path, PlistValue snapshot);
+
+    // The file at path as it was loaded, for the next saves to append to.
+    // Called before the first save of that path.
+    void setLoadedFile(const QString &path, Plist::FileIndex index);
 
     // Blocks until every snapshot handed over has been written (or failed).
     // The outcomes are then queued for this object's thread.
@@ -54,6 +64,15 @@ private:
         PlistValue snapshot;
     };
 
+    struct KnownFile {
+        QString path;
+        Plist::FileIndex index;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool sameFileAtPath() const;
+        bool identify();
+    };
+
     void run();
     PrivateFiles::WriteResult write(const Job &job, const PrivateFiles::FileCalls &calls);
 
@@ -61,10 +80,12 @@ private:
     std::condition_variable m_wake;  // a job arrived, or the writer ends
     std::condition_variable m_idle;  // nothing waiting, nothing running
     std::optional<Job> m_waiting;
+    std::optional<KnownFile> m_loaded; // handed over by setLoadedFile, taken by the thread
     bool m_busy = false;
     bool m_ending = false;
     int m_writesStarted = 0;
     PrivateFiles::FileCalls m_calls = PrivateFiles::FileCalls::system();
     QString m_cleanedBeside; // the writer thread's own: stale temporaries removed beside it
+    KnownFile m_known;       // the writer thread's own: the file that appends go to
     std::thread m_thread;
 };

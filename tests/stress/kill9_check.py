@@ -14,11 +14,49 @@ import sys
 import zlib
 
 
+TORN = {"bytes": 0}
+
+
+def last_complete_save(data):
+    """The clip file as its last complete save left it.
+
+    Saves append to the file (new objects, a new offset table, a new
+    trailer); a kill in the middle of one leaves a torn tail, which the next
+    start of Tessaline cuts. Like Tessaline, look backwards for the newest
+    trailer that ends exactly where its offset table does and whose file
+    plistlib reads: this checks Tessaline's recovery with an independent
+    reader."""
+    try:
+        return plistlib.loads(data)
+    except Exception:
+        pass
+    end = len(data)
+    while True:
+        # Every trailer opens with six zero bytes.
+        start = data.rfind(b"\0" * 6, 8, end - 1)
+        if start < 0:
+            raise ValueError("no complete save in the clip file")
+        end = start + 32
+        if end <= len(data):
+            t = data[start:end]
+            offset_size, ref_size = t[6], t[7]
+            count, top, table = struct.unpack(">QQQ", t[8:32])
+            if (1 <= offset_size <= 8 and 1 <= ref_size <= 8 and 0 < count and top < count
+                    and 8 <= table and table + count * offset_size == start):
+                try:
+                    clips = plistlib.loads(data[:end])
+                    TORN["bytes"] = len(data) - end
+                    return clips
+                except Exception:
+                    pass
+        end = start + 5  # the next search ends before this run of zeros
+
+
 def fingerprints(path):
     if not os.path.exists(path):
         return []
     with open(path, "rb") as f:
-        clips = plistlib.load(f)
+        clips = last_complete_save(f.read())
     if not isinstance(clips, list):
         raise ValueError("the clip file holds no list")
     out = []
@@ -63,7 +101,9 @@ def main(argv):
         elif argv[1] == "check":
             with open(argv[2]) as f:
                 before = json.load(f)
-            print(check(before, fingerprints(argv[3])))
+            after = fingerprints(argv[3])
+            torn = "; a torn save of %d bytes skipped" % TORN["bytes"] if TORN["bytes"] else ""
+            print(check(before, after) + torn)
         elif argv[1] == "picture":
             picture(argv[2], argv[3])
         else:

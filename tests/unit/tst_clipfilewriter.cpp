@@ -294,13 +294,14 @@ private slots:
     {
         QFETCH(qsizetype, historySize);
         writeHistory(historySize);
+        const QString path = ClipControl::clipFilePath();
+        QVERIFY(qAbs(QFileInfo(path).size() - historySize) < historySize / 4 + 100);
         StoreFixture f;
         StderrCapture err;
         f.store.init();
         f.store.waitForSaves();
-        const QString path = ClipControl::clipFilePath();
+        // The start's save appends to the loaded file.
         const QByteArray onDisk = readFile(path);
-        QVERIFY(qAbs(onDisk.size() - historySize) < historySize / 4 + 100);
 
         f.store.fileWriter().setFileCalls(failingAfter(onDisk.size() / 2));
         for (const char *text : {"fails 1", "fails 2", "fails 3"}) {
