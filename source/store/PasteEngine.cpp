@@ -6,6 +6,7 @@
 // unknown-data report.
 
 #include "ClipControl.h"
+#include "ClipPositions.h"
 
 #include "Alerts.h"
 #include "FocusTracker.h"
@@ -24,7 +25,6 @@ PasteSettings::~PasteSettings() = default;
 
 namespace {
 
-constexpr int positions = 12;
 constexpr int noDigit = 10;
 
 constexpr int waitBeforeKeystroke = 6; // ticks: 100 ms
@@ -304,9 +304,9 @@ void ClipControl::pasteCurrentPlain(bool plain)
         // Not saved here: the next change of the list writes the file.
     }
 
-    pos(positions - 1);
+    pos(kNewestPosition);
     if (window())
-        window()->redrawSubsAndSelect(positions - 1);
+        window()->redrawSubsAndSelect(kNewestPosition);
 
     const bool alwaysPlain = m_paste && m_paste->settings && m_paste->settings->allwaysPastePlain();
     if (plain != alwaysPlain) {
@@ -399,7 +399,7 @@ void ClipControl::pasteForHotKey(int digit, bool plain)
     for (int index = 0; index < n; ++index) {
         const ClipRecord &record = list.at(index);
         if (record && record->contains(ClipKeys::sticky) && stickyValue(record) == digit) {
-            pos(index + positions - n);
+            pos(index + kClipPositions - n);
             pasteCurrentPlain(plain);
             return;
         }
@@ -418,8 +418,8 @@ void ClipControl::setHotKeyForCurrentTo(int digit)
             record->insert(ClipKeys::sticky, PlistValue(-1));
             const qsizetype shownIndex = filteredClips().indexOf(record);
             if (shownIndex >= 0 && window()) {
-                const int position = int(shownIndex) + positions - count();
-                if (position >= 0 && position < positions)
+                const int position = int(shownIndex) + kClipPositions - count();
+                if (position >= 0 && position < kClipPositions)
                     window()->redrawSubAtIndex(position);
             }
             break;
@@ -443,7 +443,7 @@ QList<ClipControl::MenuEntry> ClipControl::menuEntries()
         const int sticky = stickyValue(record);
         if (sticky < 0 || sticky > noDigit)
             continue;
-        entries.append({stringForDict(record, 25), index + positions - n});
+        entries.append({stringForDict(record, 25), index + kClipPositions - n});
     }
     return entries;
 }
