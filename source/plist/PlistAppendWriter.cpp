@@ -9,6 +9,7 @@
 // slots at the end of the table.
 
 #include "PlistAppend.h"
+#include "PlistBinaryFormat.h"
 
 #include <cstring>
 #include <limits>
@@ -19,21 +20,8 @@ constexpr int MaxDepth = 512;
 constexpr qsizetype HeaderSize = 8;
 constexpr qsizetype TrailerSize = 32;
 
-int intSize(quint64 v)
-{
-    if (v <= 0xFF)
-        return 1;
-    if (v <= 0xFFFF)
-        return 2;
-    if (v <= 0xFFFFFFFFull)
-        return 4;
-    return 8;
-}
-
-int sizeShift(int bytes)
-{
-    return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
-}
+using PlistBinaryFormat::intSize;
+using PlistBinaryFormat::sizeShift;
 
 void putBe(QByteArray &out, quint64 v, int bytes)
 {

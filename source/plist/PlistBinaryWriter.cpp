@@ -8,6 +8,7 @@
 // hundred objects, and uniquing would cost a hash of every data block.
 
 #include "PlistCodec.h"
+#include "PlistBinaryFormat.h"
 #include "PlistMemory.h"
 
 #include <cstring>
@@ -29,21 +30,8 @@ struct Node {
     bool ascii = false; // for strings
 };
 
-int intSize(quint64 v)
-{
-    if (v <= 0xFF)
-        return 1;
-    if (v <= 0xFFFF)
-        return 2;
-    if (v <= 0xFFFFFFFFull)
-        return 4;
-    return 8;
-}
-
-int sizeShift(int bytes)
-{
-    return bytes == 1 ? 0 : bytes == 2 ? 1 : bytes == 4 ? 2 : 3;
-}
+using PlistBinaryFormat::intSize;
+using PlistBinaryFormat::sizeShift;
 
 // Marker byte plus, for counts of 15 and more, the integer object that holds it.
 qsizetype countHeaderSize(quint64 count)
