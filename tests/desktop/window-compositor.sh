@@ -45,7 +45,7 @@ inside_is_blended_grey() {
 }
 
 wait_until 5 is_backdrop || fail "without a compositor the corner shows $(corner), not the backdrop"
-inside_is_blended_grey || fail "without a compositor the inside is $(inside), not the blended grey"
+wait_until 5 inside_is_blended_grey || fail "without a compositor the inside is $(inside), not the blended grey"
 screenshot window-no-compositor
 
 "$COMPOSITOR_STANDIN" >"$TEST_WORK/standin.log" 2>&1 &
@@ -59,5 +59,5 @@ screenshot window-compositor-standin
 kill "$standin"
 wait "$standin" 2>/dev/null
 wait_until 5 is_backdrop || fail "after the compositor stopped the corner shows $(corner)"
-inside_is_blended_grey || fail "after the compositor stopped the inside is $(inside)"
+wait_until 5 inside_is_blended_grey || fail "after the compositor stopped the inside is $(inside)"
 pass "opaque and masked without a compositor, translucent with one, switched both ways"
