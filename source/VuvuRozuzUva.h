@@ -100,6 +100,9 @@ public:
     void initLocaleDictionary();
     bool canMoveByBackground() const { return m_canMoveByBackground; }
     void canMoveByBackground(bool on);
+    // Starting at login (LoginItemAccess.cpp).
+    bool isAutologin();
+    void setAutologin(bool on);
     bool checkForUpdates();
     void checkForUpdates(bool on);
     // What the paste engine reads and writes.
