@@ -15,7 +15,11 @@ wm geometry . 1280x1024+0+0
 . configure -background "#22cc44"
 TCL
 wish "$TEST_WORK/backdrop.tcl" >"$TEST_WORK/backdrop.log" 2>&1 &
-wait_for_window Backdrop >/dev/null || fail "the backdrop did not come up"
+backdrop=$(wait_for_window Backdrop) || fail "the backdrop did not come up"
+# As on a desktop, the application in front has the keyboard when the clip
+# window is asked for. Without that the X focus stays PointerRoot, and the
+# window's activation then depends on where the pointer happens to be.
+xdotool windowfocus --sync "$backdrop"
 
 seed_clips "one" "two" "three"
 start_tessaline
