@@ -13,3 +13,8 @@ if(TARGET tessaline_shell)
     target_compile_definitions(tst_updatecheck PRIVATE
         TESSALINE_UNIT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/unit")
 endif()
+if(TARGET tessaline_app)
+    tessaline_unit_test(tst_system_settings
+        SOURCES unit/tst_system_settings.cpp
+        LIBS tessaline_app tessaline_shell)
+endif()
