@@ -67,7 +67,14 @@ bool LoginItems::autostartRunsProgram() const
         SafeRead::readRegularFile(autostartPath(), largestEntry);
     if (contents.status != SafeRead::Status::Read)
         return false;
-    const QString exec = DesktopEntry::valueOf(contents.bytes(), QStringLiteral("Exec"));
+    const QByteArray &entry = contents.bytes();
+    // A session's settings switch an entry off in place rather than delete
+    // it: "Hidden" (the Desktop Entry way) or GNOME's own key.
+    if (DesktopEntry::valueOf(entry, QStringLiteral("Hidden")) == QStringLiteral("true")
+        || DesktopEntry::valueOf(entry, QStringLiteral("X-GNOME-Autostart-enabled"))
+               == QStringLiteral("false"))
+        return false;
+    const QString exec = DesktopEntry::valueOf(entry, QStringLiteral("Exec"));
     return !m_programPath.isEmpty() && DesktopEntry::programOfExec(exec) == m_programPath;
 }
 

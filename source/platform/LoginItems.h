@@ -15,7 +15,7 @@ public:
     explicit LoginItems(const QString &programPath);
 
     // True when the list holds an entry of the program and the autostart
-    // entry exists and runs this very program.
+    // entry exists, runs this very program and is not switched off.
     bool isAutologin() const;
     // Adds (on) or removes the program's entry, writes the list through,
     // then writes or removes the autostart entry to match. Answers false

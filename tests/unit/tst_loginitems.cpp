@@ -195,6 +195,32 @@ private slots:
         QVERIFY(LoginItemList::holds(storedList(), ours));
     }
 
+    void switchedOffEntryDoesNotCount_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("Hidden=true") << QByteArray("Hidden=true") << false;
+        QTest::newRow("Hidden=false") << QByteArray("Hidden=false") << true;
+        QTest::newRow("GNOME switch off") << QByteArray("X-GNOME-Autostart-enabled=false") << false;
+        QTest::newRow("GNOME switch on") << QByteArray("X-GNOME-Autostart-enabled=true") << true;
+    }
+
+    void switchedOffEntryDoesNotCount()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, counts);
+        LoginItems items(ours);
+        QVERIFY(items.setAutologin(true));
+        QFile entry(LoginItems::autostartPath());
+        QVERIFY(entry.open(QIODevice::Append));
+        entry.write(line + '\n');
+        entry.close();
+        QCOMPARE(items.isAutologin(), counts);
+        // Turning it on again writes a fresh entry.
+        QVERIFY(items.setAutologin(true));
+        QVERIFY(items.isAutologin());
+    }
+
     void offRemovesAutostartEntry()
     {
         LoginItems items(ours);
