@@ -43,7 +43,10 @@ UpdateCheck::~UpdateCheck()
 void UpdateCheck::scheduleChecks(int intervalSeconds)
 {
     if (intervalSeconds <= 0) {
+        // Checks switched off: a retry still pending would reach the
+        // server all the same.
         m_schedule.stop();
+        m_retry.stop();
         return;
     }
     m_schedule.start(intervalSeconds * 1000);

@@ -51,7 +51,7 @@ public:
     explicit UpdateCheck(Services services, QObject *parent = nullptr);
     ~UpdateCheck() override;
 
-    // Scheduled checks every intervalSeconds; 0 stops them.
+    // Scheduled checks every intervalSeconds; 0 stops them and a pending retry.
     void scheduleChecks(int intervalSeconds);
     int scheduledInterval() const;
 

@@ -193,6 +193,10 @@ private slots:
         QVERIFY(c.check->retryArmed());
         QCOMPARE(c.check->retryInterval(), 1800);
         QVERIFY(c.alerts.shown.isEmpty());
+
+        // Switching the checks off calls the retry off too.
+        c.check->scheduleChecks(0);
+        QVERIFY(!c.check->retryArmed());
     }
 
     void untrustedCertificateFails()
