@@ -52,6 +52,7 @@ void VuvuRozuzUva::createPreview(bool on)
 #include "HotKey.h"
 #include "PlistCodec.h"
 #include "StatusItem.h"
+#include "UpdateCheck.h"
 
 #include <algorithm>
 #include <limits>
@@ -59,6 +60,8 @@ void VuvuRozuzUva::createPreview(bool on)
 namespace {
 
 const QString timeDateFormatKey = QStringLiteral("NSTimeDateFormatString");
+// The scheduled update checks' own setting, beside "updateCheck".
+const QString updateCheckIntervalKey = QStringLiteral("updateCheckInterval");
 
 } // namespace
 
@@ -315,7 +318,49 @@ bool VuvuRozuzUva::checkForUpdates()
 
 void VuvuRozuzUva::checkForUpdates(bool on)
 {
-    storeBool(QStringLiteral("updateCheck"), on);
+    m_defaults.setValue(QStringLiteral("updateCheck"), PlistValue(on));
+    if (on)
+        m_defaults.setValue(updateCheckIntervalKey, PlistValue(3600));
+    else
+        m_defaults.remove(updateCheckIntervalKey);
+    if (m_updateCheck)
+        m_updateCheck->scheduleChecks(updateCheckInterval());
+    m_defaults.synchronize();
+}
+
+int VuvuRozuzUva::updateCheckInterval()
+{
+    // At most a week: anything else stored there by hand means no checks.
+    const PlistValue stored = m_defaults.value(updateCheckIntervalKey);
+    if (!stored.isInteger() || stored.integer() <= 0 || stored.integer() > 7 * 24 * 3600)
+        return 0;
+    return int(stored.integer());
+}
+
+QString VuvuRozuzUva::updateServer()
+{
+    return m_defaults.value(QStringLiteral("updateServer")).string();
+}
+
+void VuvuRozuzUva::updateServer(const QString &server)
+{
+    m_defaults.setValue(QStringLiteral("updateServer"), PlistValue(server));
+    m_defaults.synchronize();
+}
+
+int VuvuRozuzUva::mouseButton()
+{
+    const PlistValue stored = m_defaults.value(QStringLiteral("mouseButton"));
+    if (!stored.isInteger() || stored.integer() < 0 || stored.integer() > 255)
+        return 0;
+    return int(stored.integer());
+}
+
+void VuvuRozuzUva::mouseButton(int button)
+{
+    m_defaults.setValue(QStringLiteral("mouseButton"), PlistValue(button));
+    m_defaults.synchronize();
+    applyMouseButton();
 }
 
 QString VuvuRozuzUva::supportAddress()

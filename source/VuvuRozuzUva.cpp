@@ -111,7 +111,9 @@ bool VuvuRozuzUva::start()
     m_statusItem->displayStatusItem(showStatusItem());
 
     m_statusItem->setMenuMaker([this] { return statusMenu(); });
+    startUpdateCheck();
     startKeys();
+    startMouseButton();
     return true;
 }
 

@@ -19,6 +19,7 @@ class CompositorWatch;
 class HotKey;
 class HotKeyDispatch;
 class KeyboardServices;
+class MouseButtonTrigger;
 class QMenu;
 class FocusTracker;
 class HistoryOwner;
@@ -27,6 +28,7 @@ class PrimarySelection;
 class SingleInstance;
 class StatusItem;
 class StoreCommands;
+class UpdateCheck;
 
 // The application object: brings the system up, owns the platform services
 // of the desktop and the settings, and is where every part finds the clip
@@ -104,7 +106,21 @@ public:
     bool isAutologin();
     void setAutologin(bool on);
     bool checkForUpdates();
+    // Stores "updateCheck", sets (3600 s) or removes the scheduled checks'
+    // interval and schedules the checks with it.
     void checkForUpdates(bool on);
+    // "updateCheckInterval": seconds between scheduled checks, 0 for none.
+    int updateCheckInterval();
+    // "updateServer": the https address whose /files/tessalineversion names
+    // the newest version; empty (the default, not written): no check and no
+    // network access at all.
+    QString updateServer();
+    void updateServer(const QString &server);
+    // "mouseButton": the pointer button (X numbering) whose release shows
+    // the clip window, 0 for none (the default, not written). The setter
+    // takes the new button at once.
+    int mouseButton();
+    void mouseButton(int button);
     // What the paste engine reads and writes.
     std::optional<bool> pureDvorak() override;
     void setPureDvorak(bool pure) override;
@@ -135,7 +151,18 @@ public:
     // A fresh status menu (sticky clips, then Quit); the caller owns it.
     QMenu *statusMenu();
 
+    // --- update check (UpdateAccess.cpp)
+    // Starts the version check of the update server now.
+    void loadLatestVersion();
+    UpdateCheck *updateCheck() const { return m_updateCheck; }
+
+    // --- mouse button (MouseButtonAccess.cpp)
+    // Takes the button of the "mouseButton" setting (or lets go of it).
+    void applyMouseButton();
+
 private:
+    void startUpdateCheck();
+    void startMouseButton();
     bool boolWithStoredDefault(const QString &key, bool fallback, void (VuvuRozuzUva::*setter)(bool));
     void storeBool(const QString &key, bool value);
 
@@ -157,6 +184,8 @@ private:
     // dispatch goes first, while the keyboard it unregisters from is alive.
     std::shared_ptr<KeyboardServices> m_keyboard;
     std::shared_ptr<HotKeyDispatch> m_hotKeys;
+    UpdateCheck *m_updateCheck = nullptr;         // a child of this object
+    MouseButtonTrigger *m_mouseButton = nullptr; // a child of this object; none without X
     QMap<QString, QString> m_localeDictionary;
     bool m_canMoveByBackground = false;
 };

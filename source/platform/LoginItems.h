@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Starting a program at login. The list of login items lives under
+// "AutoLaunchedApplicationDictionary" of the "loginwindow" settings domain
+// (~/Library/Preferences/loginwindow.plist); desktop sessions do not read
+// that file, so the list is mirrored into an XDG autostart entry
+// ($XDG_CONFIG_HOME/autostart/tessaline.desktop) whose Exec runs the
+// program. The entry exists exactly while the list holds the program.
+class LoginItems
+{
+public:
+    // programPath: the absolute path of the program's executable file.
+    explicit LoginItems(const QString &programPath);
+
+    // True when the list holds an entry of the program and the autostart
+    // entry exists, runs this very program and is not switched off.
+    bool isAutologin() const;
+    // Adds (on) or removes the program's entry, writes the list through,
+    // then writes or removes the autostart entry to match. Answers false
+    // (with a diagnostic line) when a file could not be written.
+    bool setAutologin(bool on);
+
+    // The autostart entry's path.
+    static QString autostartPath();
+
+private:
+    bool autostartRunsProgram() const;
+    bool writeAutostart() const;
+    bool removeAutostart() const;
+
+    QString m_programPath;
+};
