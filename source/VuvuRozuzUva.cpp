@@ -85,8 +85,12 @@ bool VuvuRozuzUva::start()
     ClipPreviewer::setPreviewer(previewer);
     m_store->setPreviewer([previewer](const ClipRecord &r) { return previewer->createDictWithPreviewImageFor(r); });
     connect(previewer, &ClipPreviewer::previewAdded, this, [this](const ClipRecord &record) {
-        if (m_store->clips().contains(record))
-            m_store->saveClips();
+        for (const ClipRecord &clip : std::as_const(m_store->clips())) {
+            if (ClipPreviewer::isSameClip(clip, record)) {
+                m_store->saveClips();
+                return;
+            }
+        }
     });
     m_store->setRecording(recording);
     m_store->setClipSizeLimitMB(clipSizeLimitMB());

@@ -25,6 +25,8 @@ constexpr qreal heavyPixels = 1024 * 1024;
 
 bool sameContent(const ClipRecord &a, const ClipRecord &b)
 {
+    if (!a || !b)
+        return false;
     // The same clip: same capture time and the same data of every type but
     // the preview picture.
     if (plistLookup(a, ClipKeys::date) != plistLookup(b, ClipKeys::date))
@@ -80,12 +82,15 @@ ClipRecord ClipPreviewer::createDictWithPreviewImageFor(const ClipRecord &record
     // is added to the record handed in as well.
     auto c = std::make_shared<PlistDict>(*record);
     if (createPreview() && isHeavy(record)) {
-        drawInBackground(record);
-    } else {
-        currentDict(record);
-        addPreview(previewImage(), c);
-        currentDict(nullptr);
+        // The picture joins the lists that the result shares; the result is
+        // the record the history will keep.
+        const ClipRecord result = std::make_shared<PlistDict>(*c);
+        drawInBackground(result);
+        return result;
     }
+    currentDict(record);
+    addPreview(previewImage(), c);
+    currentDict(nullptr);
     return std::make_shared<PlistDict>(*c);
 }
 
@@ -196,7 +201,7 @@ void ClipPreviewer::storeWebPicture(const QImage &picture, const ClipRecord &rec
     ClipRecord live = record;
     if (store) {
         for (const ClipRecord &clip : std::as_const(store->clips())) {
-            if (clip == record || sameContent(clip, record)) {
+            if (isSameClip(clip, record)) {
                 live = clip;
                 break;
             }
@@ -208,6 +213,18 @@ void ClipPreviewer::storeWebPicture(const QImage &picture, const ClipRecord &rec
     addPreview(tiff, live);
     if (store)
         store->saveClips();
+}
+
+bool ClipPreviewer::isSameClip(const ClipRecord &kept, const ClipRecord &record)
+{
+    if (kept == record)
+        return true;
+    // The history keeps its own dictionary of a new clip, with the lists of
+    // the record the previewer was handed.
+    const PlistArrayRef types = plistLookup(record, ClipKeys::types).array();
+    if (types && plistLookup(kept, ClipKeys::types).array() == types)
+        return true;
+    return sameContent(kept, record);
 }
 
 void ClipPreviewer::currentDict(const ClipRecord &dict)

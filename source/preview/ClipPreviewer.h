@@ -59,6 +59,11 @@ public:
     // Main thread.
     static void storeWebPicture(const QImage &picture, const ClipRecord &record);
 
+    // Whether `kept`, a clip of the history, is the clip that `record` shows:
+    // the same dictionary, one sharing its lists, or a snapshot of it (same
+    // capture time and data).
+    static bool isSameClip(const ClipRecord &kept, const ClipRecord &record);
+
     void currentDict(const ClipRecord &dict);
     // Blocks until every picture being drawn in the background is drawn and
     // queued for the main thread. For tests and benchmarks.
@@ -75,7 +80,8 @@ public:
     QString fromTrellionForType(const QString &type) const override;
 
 signals:
-    // A picture drawn in the background has been added to this record.
+    // A picture drawn in the background has been added to this record (the
+    // one createDictWithPreviewImageFor() answered).
     void previewAdded(const ClipRecord &record);
 
 private:

@@ -410,7 +410,8 @@ void RenderersTest::heavyPictureDrawnInBackground()
     const ClipRecord result = previewer.createDictWithPreviewImageFor(handedIn);
     previewer.waitForPictures();
     QTRY_COMPARE(added.size(), 1);
-    QVERIFY(added.at(0).at(0).value<ClipRecord>() == handedIn);
+    QVERIFY(added.at(0).at(0).value<ClipRecord>() == result);
+    QVERIFY(RecordController(handedIn, true).types().contains(ZedoVorozOzevezoZuzurevUdizOvod));
     QCOMPARE(RecordController(result, true).types(),
              (QStringList{PNGPboardType, ZedoVorozOzevezoZuzurevUdizOvod}));
     QBuffer buffer;
