@@ -2,6 +2,7 @@
 
 #include "ClipControl.h"
 #include "ClipMainView.h"
+#include "ClipPreviewer.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
 #include "HistoryOwner.h"
@@ -76,6 +77,21 @@ bool VuvuRozuzUva::start()
     // However the program ends, the clip file writer finishes first, so the
     // last change reaches the disk before the process goes.
     connect(this, &QCoreApplication::aboutToQuit, m_store.get(), &ClipControl::finishSaves);
+    // Each new clip gets its preview picture. A heavy picture's is drawn in
+    // the background and joins the clip later; the history is saved again
+    // then, as long as the clip is still kept.
+    auto *previewer = new ClipPreviewer(this);
+    previewer->setCreatePreview([this] { return createPreview(); });
+    ClipPreviewer::setPreviewer(previewer);
+    m_store->setPreviewer([previewer](const ClipRecord &r) { return previewer->createDictWithPreviewImageFor(r); });
+    connect(previewer, &ClipPreviewer::previewAdded, this, [this](const ClipRecord &record) {
+        for (const ClipRecord &clip : std::as_const(m_store->clips())) {
+            if (ClipPreviewer::isSameClip(clip, record)) {
+                m_store->saveClips();
+                return;
+            }
+        }
+    });
     m_store->setRecording(recording);
     m_store->setClipSizeLimitMB(clipSizeLimitMB());
     m_store->init();

@@ -18,7 +18,8 @@ start_tessaline
 copy_file text/uri-list "$TEST_WORK/list.uris"
 wait_until 2 has_count 1 || fail "the copied file list was not captured"
 
-expect_eq "types" '["NSFilenamesPboardType"]' "$(clip_field 'clips[0]["types"]')"
+# Tessaline adds the clip's preview picture as a type of its own.
+expect_eq "types" '["NSFilenamesPboardType", "ZedoVorozOzevezoZuzurevUdizOvod"]' "$(clip_field 'clips[0]["types"]')"
 clip_data 0 NSFilenamesPboardType "$TEST_WORK/files.plist"
 expect_eq "data format" bplist00 "$(head -c 8 "$TEST_WORK/files.plist")"
 expected=$("$PYTHON" -c 'import json, sys; print(json.dumps(sys.argv[1:], ensure_ascii=False))' \

@@ -2,7 +2,7 @@
 # session bus, with xclip (and the clipboard test program's --offer mode) as
 # the other applications, each script with a HOME of its own.
 foreach(capture_test
-        capture-text capture-at-start capture-png capture-files trim duplicate duplicate-off
+        capture-text capture-at-start capture-png capture-files capture-preview trim duplicate duplicate-off
         restart single-instance start-options
         permissions ignored-states quit-on-signal damaged-files damaged-settings second-user-display)
     tessaline_desktop_test(desktop_${capture_test} ${capture_test}.sh)

@@ -1,0 +1,143 @@
+#include "PictureData.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <poppler-qt6.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace PictureData {
+
+namespace {
+
+// PDF files may carry a few bytes of junk before their header; readers look
+// for it within the first kilobyte.
+bool isPdf(const QByteArray &data)
+{
+    return data.first(qMin<qsizetype>(data.size(), 1024)).contains("%PDF-");
+}
+
+std::unique_ptr<Poppler::Page> firstPdfPage(const QByteArray &data)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return nullptr;
+    // The page keeps what it needs of its document alive.
+    return document->page(0);
+}
+
+std::optional<QSizeF> pdfSize(const QByteArray &data)
+{
+    const std::unique_ptr<Poppler::Page> page = firstPdfPage(data);
+    if (!page)
+        return std::nullopt;
+    const QSizeF size = page->pageSizeF();
+    if (size.isEmpty())
+        return std::nullopt;
+    return size;
+}
+
+QImage pdfAt(const QByteArray &data, const QSize &size)
+{
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return {};
+    const QSizeF points = page->pageSizeF();
+    if (points.isEmpty())
+        return {};
+    // A page is measured in points (1/72 inch): rendering at 72 dpi times
+    // the scale gives the shown size.
+    const QImage image = page->renderToImage(72.0 * size.width() / points.width(),
+                                             72.0 * size.height() / points.height());
+    return image;
+}
+
+} // namespace
+
+std::optional<QSizeF> sizeOf(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.canRead()) {
+        QSize size = reader.size();
+        if (!size.isValid()) {
+            // A format whose header does not tell its size: the one full
+            // decode there is no way around.
+            const QImage image = reader.read();
+            size = image.size();
+        }
+        if (!size.isEmpty())
+            return QSizeF(size);
+        return std::nullopt;
+    }
+    if (isPdf(data))
+        return pdfSize(data);
+    return std::nullopt;
+}
+
+QRectF placementIn(const QSizeF &picture, const QRectF &rect)
+{
+    if (picture.isEmpty())
+        return {};
+    const qreal f = std::min({rect.width() / picture.width(), rect.height() / picture.height(), 1.0});
+    const qreal sw = picture.width() * f;
+    const qreal sh = picture.height() * f;
+    return QRectF(rect.x() + (rect.width() - sw) / 2, rect.y() + (rect.height() - sh) / 2, sw, sh);
+}
+
+QImage decodeAt(const QByteArray &data, const QSize &size)
+{
+    if (data.isEmpty() || size.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.canRead()) {
+        // JPEG scales while it decodes; the other readers decode once and
+        // scale, never keeping more than that one decode.
+        reader.setScaledSize(size);
+        QImage image = reader.read();
+        if (!image.isNull() && image.size() != size)
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+    if (isPdf(data))
+        return pdfAt(data, size);
+    return {};
+}
+
+bool drawIntoRect(QPainter &painter, const QRectF &rect, const QByteArray &data)
+{
+    const std::optional<QSizeF> size = sizeOf(data);
+    if (!size)
+        return false;
+    const QRectF target = placementIn(*size, rect);
+    // Decoded at the device pixels it covers, so that a hi-dpi target stays sharp.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(qMax(1, int(std::ceil(target.width() * scale))),
+                       qMax(1, int(std::ceil(target.height() * scale))));
+    const QImage image = decodeAt(data, pixels);
+    if (image.isNull())
+        return false;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
+    painter.restore();
+    return true;
+}
+
+} // namespace PictureData
