@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PasteEngine.h"
+#include "PrefAccess.h"
 #include "Preferences.h"
 #include "StoreSettings.h"
 
@@ -23,6 +24,7 @@ class QMenu;
 class FocusTracker;
 class HistoryOwner;
 class Pasteboard;
+class PrefController;
 class PrimarySelection;
 class SingleInstance;
 class StatusItem;
@@ -51,7 +53,14 @@ public:
     void setController(ClipWindowLink *controller);
 
     ClipControl *store() const { return m_store.get(); }
-    Preferences &defaults() { return m_defaults; }
+    // The settings object; the accessors below forward to it.
+    PrefAccess &settings() { return m_prefs; }
+    Preferences &defaults() { return m_prefs.defaults(); }
+    // The preferences panel's controller (made at start-up).
+    PrefController *prefController() const { return m_prefController; }
+    void prefController(PrefController *controller) { m_prefController = controller; }
+    // Opens the preferences panel.
+    void showPrefs();
 
     // The show action: bring the program forward and show the clip window.
     void openKey();
@@ -59,7 +68,7 @@ public:
     // Opens the help program of our resources, when it is installed.
     void showHelp();
 
-    // --- settings (PrefAccess.cpp)
+    // --- settings, forwarded to the settings object (PrefAccess.cpp)
     bool checkForDuplicates() override;
     void checkForDuplicates(bool on);
     bool createPreview() override;
@@ -98,7 +107,7 @@ public:
     // Under "NSTimeDateFormatString", the strftime format of clip dates.
     const QMap<QString, QString> &localeDictionary();
     void initLocaleDictionary();
-    bool canMoveByBackground() const { return m_canMoveByBackground; }
+    bool canMoveByBackground() const { return m_prefs.canMoveByBackground(); }
     void canMoveByBackground(bool on);
     // Starting at login (LoginItemAccess.cpp).
     bool isAutologin();
@@ -115,6 +124,11 @@ public:
     // "clipSizeLimitMB": the largest clip read from another program, in MB
     // (256 when absent or not a positive integer).
     int clipSizeLimitMB();
+    // "mouseButton" (0 off) and "updateServer" (empty: no update check).
+    int mouseButton();
+    void mouseButton(int button);
+    QString updateServer();
+    void updateServer(const QString &address);
     static QColor defaultBgColor();
     static QByteArray archivedColor(const QColor &color);
     static std::optional<QColor> unarchivedColor(const QByteArray &data);
@@ -136,10 +150,9 @@ public:
     QMenu *statusMenu();
 
 private:
-    bool boolWithStoredDefault(const QString &key, bool fallback, void (VuvuRozuzUva::*setter)(bool));
-    void storeBool(const QString &key, bool value);
+    void startPrefs();
 
-    Preferences m_defaults;
+    PrefAccess m_prefs;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<PrimarySelection> m_primary;
     std::unique_ptr<Alerts> m_alerts;
@@ -157,6 +170,5 @@ private:
     // dispatch goes first, while the keyboard it unregisters from is alive.
     std::shared_ptr<KeyboardServices> m_keyboard;
     std::shared_ptr<HotKeyDispatch> m_hotKeys;
-    QMap<QString, QString> m_localeDictionary;
-    bool m_canMoveByBackground = false;
+    PrefController *m_prefController = nullptr; // a child of this object
 };

@@ -382,6 +382,12 @@ void ClipMainView::pasteCurrentType(int typeIndex)
     commands().pasteIt();
 }
 
+void ClipMainView::showPrefs()
+{
+    if (m_services.showPrefs)
+        m_services.showPrefs();
+}
+
 void ClipMainView::menuWasPressed(int position)
 {
     setPos(position);

@@ -122,6 +122,8 @@ public:
 
     // --- parts
     ClipControl *store() const { return m_services.store; }
+    // Opens the preferences panel, when the program has one.
+    void showPrefs();
     ClipCommands &commands() const { return *m_services.commands; }
     const ClipWindowServices &services() const { return m_services; }
     ClipWindow *myWindow() const { return m_myWindow; }
