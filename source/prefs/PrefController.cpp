@@ -154,6 +154,8 @@ void PrefController::buildPanel()
     mouseNameField->setObjectName(QStringLiteral("mouseNameField"));
     mouseNameField->setReadOnly(true);
     mouseNameField->setFrame(false);
+    // Wide enough for the whole caption.
+    mouseNameField->setMinimumWidth(mouseNameField->fontMetrics().horizontalAdvance(mouseCaption) + 16);
     auto *installButton = new QPushButton(QStringLiteral("Set Up"), mouse);
     installButton->setObjectName(QStringLiteral("install"));
     installButton->setAutoDefault(false);
