@@ -342,8 +342,6 @@ QMenu *ClipView::myMenu()
     QMenu *shortcuts = m_menu->addMenu(QStringLiteral("Shortcut"));
     for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
         shortcuts->addAction(QString::number(digit), this, [this, digit] { setShortCut(digit); });
-    m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Preferences..."), this, [this] { m_sView->showPrefs(); });
     return m_menu;
 }
 
