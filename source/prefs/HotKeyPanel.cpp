@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 HotKeyPanel::HotKeyPanel(QWidget *parent) : QDialog(parent)
@@ -21,11 +22,16 @@ HotKeyPanel::HotKeyPanel(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_view);
     m_view->installEventFilter(this);
     m_translate = [](const QKeyEvent &event) { return HotKey::fromKeyEvent(event); };
+    m_closeTimer = new QTimer(this);
+    m_closeTimer->setSingleShot(true);
+    m_closeTimer->setInterval(showRecordedMs);
+    connect(m_closeTimer, &QTimer::timeout, this, &QDialog::accept);
 }
 
 std::unique_ptr<HotKey> HotKeyPanel::record()
 {
     m_recorded.reset();
+    m_closeTimer->stop();
     m_view->setFocus(Qt::OtherFocusReason);
     show();
     raise();
@@ -37,13 +43,14 @@ std::unique_ptr<HotKey> HotKeyPanel::record()
 
 bool HotKeyPanel::takeKey(const QKeyEvent &event)
 {
-    if (event.isAutoRepeat() || ShortCutView::isModifierKey(event.key()))
+    if (m_recorded || event.isAutoRepeat() || ShortCutView::isModifierKey(event.key()))
         return false;
     std::unique_ptr<HotKey> key = m_translate ? m_translate(event) : nullptr;
     if (!key)
         return false; // a key the keyboard services cannot name: wait on
     m_recorded = std::move(key);
-    accept();
+    // A moment for the view to show the key on its release, then done.
+    m_closeTimer->start();
     return true;
 }
 

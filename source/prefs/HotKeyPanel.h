@@ -8,6 +8,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QTimer;
 class ShortCutView;
 
 // The small window shown while a new hot key is recorded: it runs modally
@@ -20,6 +21,9 @@ public:
     using Translate = std::function<std::unique_ptr<HotKey>(const QKeyEvent &)>;
 
     explicit HotKeyPanel(QWidget *parent = nullptr);
+
+    // How long the recorded key stays shown before the panel closes.
+    static constexpr int showRecordedMs = 250;
 
     // HotKey::fromKeyEvent unless set otherwise.
     void setTranslate(Translate translate) { m_translate = std::move(translate); }
@@ -40,4 +44,5 @@ private:
     ShortCutView *m_view = nullptr;
     Translate m_translate;
     std::unique_ptr<HotKey> m_recorded;
+    QTimer *m_closeTimer = nullptr;
 };

@@ -214,6 +214,9 @@ private slots:
             sendKey(controller->hotKeyPanel->shortCutView(), QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 59);
             QVERIFY(controller->hotKeyPanel->isVisible());
             sendKey(controller->hotKeyPanel->shortCutView(), QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, 11);
+            // The release shows the key in the panel before it closes.
+            sendKey(controller->hotKeyPanel->shortCutView(), QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, 11);
+            QCOMPARE(controller->hotKeyPanel->shortCutView()->shownText(), QStringLiteral("Alt + Ctrl + b"));
         });
         controller->changeHotKey(0);
         QVERIFY(!controller->hotKeyPanel->isVisible());
