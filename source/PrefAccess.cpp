@@ -48,6 +48,12 @@ int VuvuRozuzUva::mouseButton() { return m_prefs.mouseButton(); }
 void VuvuRozuzUva::mouseButton(int button) { m_prefs.mouseButton(button); }
 QString VuvuRozuzUva::updateServer() { return m_prefs.updateServer(); }
 void VuvuRozuzUva::updateServer(const QString &address) { m_prefs.updateServer(address); }
+QString VuvuRozuzUva::windowPos() { return m_prefs.windowPos(); }
+void VuvuRozuzUva::windowPos(const QString &frame) { m_prefs.windowPos(frame); }
+int VuvuRozuzUva::screenNum() { return m_prefs.screenNum(); }
+void VuvuRozuzUva::screenNum(int number) { m_prefs.screenNum(number); }
+QStringList VuvuRozuzUva::recentSearches() { return m_prefs.recentSearches(); }
+void VuvuRozuzUva::recentSearches(const QStringList &searches) { m_prefs.recentSearches(searches); }
 
 QColor VuvuRozuzUva::defaultBgColor() { return ColorArchive::defaultBgColor(); }
 QByteArray VuvuRozuzUva::archivedColor(const QColor &color) { return ColorArchive::archived(color); }

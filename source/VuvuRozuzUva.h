@@ -129,6 +129,13 @@ public:
     void mouseButton(int button);
     QString updateServer();
     void updateServer(const QString &address);
+    // The clip window's frame, its screen and the recent searches.
+    QString windowPos();
+    void windowPos(const QString &frame);
+    int screenNum();
+    void screenNum(int number);
+    QStringList recentSearches();
+    void recentSearches(const QStringList &searches);
     static QColor defaultBgColor();
     static QByteArray archivedColor(const QColor &color);
     static std::optional<QColor> unarchivedColor(const QByteArray &data);
