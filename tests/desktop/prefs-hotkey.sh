@@ -24,9 +24,28 @@ start_tessaline
 wait_for_splash_end
 wait_until 10 hot_keys_registered || fail "the standard hot keys were not registered"
 
-dbus-send --session --print-reply --dest=$DBUS_NAME /Tessaline org.tessaline.Tessaline.showPreferences \
-    >/dev/null || fail "the showPreferences call failed"
+show_preferences() {
+    dbus-send --session --print-reply --dest=$DBUS_NAME /Tessaline org.tessaline.Tessaline.showPreferences \
+        >/dev/null || fail "the showPreferences call failed"
+    focus_window "$PANEL_TITLE"
+}
+
+# A key recorded, then Cancel: nothing stored, the old key still at work
+# (the hot keys let go while recording are taken again).
+show_preferences
+before=$(open_key_stored)
+xdotool key --clearmodifiers alt+o
+focus_window "$RECORDER_TITLE"
+xdotool key --clearmodifiers ctrl+alt+b
+wait_until 5 window_gone "$RECORDER_TITLE" || fail "the key-recording panel stayed after a key"
 focus_window "$PANEL_TITLE"
+xdotool key --clearmodifiers Escape
+wait_until 5 window_gone "$PANEL_TITLE" || fail "Escape did not close the panel"
+expect_eq "the open key after Cancel" "$before" "$(open_key_stored)"
+wait_until 5 hot_keys_registered || fail "the hot keys were not taken again after recording"
+wait_until 5 key_free $VK_B $CMD_OPTION || fail "a cancelled key was registered"
+
+show_preferences
 sleep 0.5
 screenshot prefs-panel
 
