@@ -178,7 +178,7 @@ void PrefController::buildPanel()
     connect(buttons, &QDialogButtonBox::accepted, this, &PrefController::Ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &PrefController::Cancel);
     // Closing the window or Escape is a Cancel too.
-    connect(panel, &QDialog::rejected, this, [this] { panel->hide(); });
+    connect(panel, &QDialog::rejected, this, &PrefController::Cancel);
     layout->addWidget(buttons);
 
     hotKeyPanel = new HotKeyPanel(panel);
@@ -271,11 +271,18 @@ void PrefController::Ok()
         settings.dvorak(false);
 
     saveColor();
-    panel->hide();
+    closePanels();
 }
 
 void PrefController::Cancel()
 {
+    closePanels();
+}
+
+void PrefController::closePanels()
+{
+    if (m_colorPanel)
+        m_colorPanel->hide();
     panel->hide();
 }
 

@@ -110,6 +110,8 @@ public:
 
 private:
     void buildPanel();
+    // The panel and the colour dialog go; nothing is written.
+    void closePanels();
     QColorDialog *colorPanel();
 
     PrefControllerServices m_services;
