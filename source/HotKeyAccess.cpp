@@ -43,7 +43,7 @@ void VuvuRozuzUva::startKeys()
 
     // A clip that is pasted moves to the newest place unless the user said
     // otherwise: the key is written at the first start.
-    if (m_defaults.value(QStringLiteral("placeClipsOnTop")).isNone())
+    if (defaults().value(QStringLiteral("placeClipsOnTop")).isNone())
         placeClipsOnTop(true);
     // Written back at every start, so the key is there from the first run.
     checkForUpdates(checkForUpdates());
@@ -111,6 +111,6 @@ QMenu *VuvuRozuzUva::statusMenu()
                    if (m_mainView)
                        m_mainView->menuWasPressed(tag);
                },
-               [this] { quitKey(); })
+               [this] { quitKey(); }, [this] { showPrefs(); })
         .release();
 }

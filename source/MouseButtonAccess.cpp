@@ -7,6 +7,7 @@
 
 void VuvuRozuzUva::startMouseButton()
 {
+    connect(&m_prefs, &PrefAccess::mouseButtonChanged, this, &VuvuRozuzUva::applyMouseButton);
     if (mouseButton() == 0)
         return; // no X connection of its own for a feature that is off
     applyMouseButton();

@@ -73,6 +73,11 @@ void SingleInstance::activate()
     emit showRequested();
 }
 
+void SingleInstance::showPreferences()
+{
+    emit prefsRequested();
+}
+
 void SingleInstance::showTessalineNotification()
 {
     emit showRequested();

@@ -32,9 +32,12 @@ public slots:
     // Scripting keys: both show the window as well.
     QString version();
     void activate();
+    // Opens the preferences panel.
+    void showPreferences();
 
 signals:
     void showRequested();
+    void prefsRequested();
 
 private slots:
     void showTessalineNotification();

@@ -14,6 +14,9 @@ void VuvuRozuzUva::startUpdateCheck()
     services.server = [this] { return updateServer(); };
     services.ownVersion = applicationVersion();
     m_updateCheck = new UpdateCheck(services, this);
+    // Start-up writes "updateCheck" back, which schedules the first checks.
+    connect(&m_prefs, &PrefAccess::checkForUpdatesChanged, m_updateCheck,
+            [this] { m_updateCheck->scheduleChecks(updateCheckInterval()); });
 }
 
 void VuvuRozuzUva::loadLatestVersion()

@@ -6,6 +6,7 @@
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
 #include "HistoryOwner.h"
+#include "PrefController.h"
 #include "PrimarySelection.h"
 #include "ProgramResources.h"
 #include "SingleInstance.h"
@@ -22,7 +23,7 @@
 
 
 VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
-    : QApplication(argc, argv), m_defaults(QStringLiteral("Tessaline"))
+    : QApplication(argc, argv), m_prefs(QStringLiteral("Tessaline"))
 {
     setApplicationName(QStringLiteral("Tessaline"));
     setApplicationVersion(QStringLiteral(TESSALINE_VERSION));
@@ -33,6 +34,9 @@ VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
 
 VuvuRozuzUva::~VuvuRozuzUva()
 {
+    // Its windows go while the application object can still close them.
+    delete m_prefController;
+    m_prefController = nullptr;
     if (ClipControl::controller() == m_store.get())
         ClipControl::setController(nullptr);
 }
@@ -102,7 +106,8 @@ bool VuvuRozuzUva::start()
     ClipWindowServices window;
     window.store = m_store.get();
     window.commands = m_commands.get();
-    window.defaults = &m_defaults;
+    window.defaults = &defaults();
+    window.showPrefs = [this] { showPrefs(); };
     window.focus = m_focus.get();
     window.alerts = m_alerts.get();
     window.compositor = m_compositor;
@@ -113,6 +118,12 @@ bool VuvuRozuzUva::start()
     m_mainView = ClipMainView::create(window);
     m_commands->setView(m_mainView);
     m_store->setWindow(m_mainView);
+    // A new background colour repaints the window and its buttons.
+    connect(&m_prefs, &PrefAccess::bgColorChanged, m_mainView, [this] {
+        m_mainView->setWindowBackground();
+        m_mainView->repaint();
+        m_mainView->redrawSubs();
+    });
 
     // The splash ends 5 s after start-up and hides the program, also when
     // it is not shown.
@@ -123,6 +134,7 @@ bool VuvuRozuzUva::start()
         m_splashWindow->show();
 
     m_statusItem = new StatusItem(this);
+    connect(&m_prefs, &PrefAccess::statusItemShown, m_statusItem, &StatusItem::displayStatusItem);
     connect(m_statusItem, &StatusItem::toggleRequested, m_mainView, &ClipMainView::showWindowEvent);
     m_statusItem->displayStatusItem(showStatusItem());
 
@@ -130,7 +142,32 @@ bool VuvuRozuzUva::start()
     startUpdateCheck();
     startKeys();
     startMouseButton();
+    startPrefs();
     return true;
+}
+
+void VuvuRozuzUva::startPrefs()
+{
+    PrefControllerServices services;
+    services.settings = &m_prefs;
+    services.alerts = m_alerts.get();
+    services.isAutologin = [this] { return isAutologin(); };
+    services.setAutologin = [this](bool on) { setAutologin(on); };
+    services.registerHotKeys = [this] { registerHotKeys(); };
+    services.suspendHotKeys = [this](bool suspended) {
+        if (m_keyboard)
+            m_keyboard->setHotKeysSuspended(suspended);
+    };
+    services.programPath = QCoreApplication::applicationFilePath();
+    // The controller registers itself, as the panel's owner, with this object.
+    prefController(new PrefController(services, this));
+    connect(m_singleInstance, &SingleInstance::prefsRequested, this, &VuvuRozuzUva::showPrefs);
+}
+
+void VuvuRozuzUva::showPrefs()
+{
+    if (m_prefController)
+        m_prefController->showPrefs();
 }
 
 ClipWindowLink *VuvuRozuzUva::controller() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PasteEngine.h"
+#include "PrefAccess.h"
 #include "Preferences.h"
 #include "StoreSettings.h"
 
@@ -24,6 +25,7 @@ class QMenu;
 class FocusTracker;
 class HistoryOwner;
 class Pasteboard;
+class PrefController;
 class PrimarySelection;
 class SingleInstance;
 class StatusItem;
@@ -53,7 +55,14 @@ public:
     void setController(ClipWindowLink *controller);
 
     ClipControl *store() const { return m_store.get(); }
-    Preferences &defaults() { return m_defaults; }
+    // The settings object; the accessors below forward to it.
+    PrefAccess &settings() { return m_prefs; }
+    Preferences &defaults() { return m_prefs.defaults(); }
+    // The preferences panel's controller (made at start-up).
+    PrefController *prefController() const { return m_prefController; }
+    void prefController(PrefController *controller) { m_prefController = controller; }
+    // Opens the preferences panel.
+    void showPrefs();
 
     // The show action: bring the program forward and show the clip window.
     void openKey();
@@ -61,7 +70,7 @@ public:
     // Opens the help program of our resources, when it is installed.
     void showHelp();
 
-    // --- settings (PrefAccess.cpp)
+    // --- settings, forwarded to the settings object (PrefAccess.cpp)
     bool checkForDuplicates() override;
     void checkForDuplicates(bool on);
     bool createPreview() override;
@@ -100,14 +109,14 @@ public:
     // Under "NSTimeDateFormatString", the strftime format of clip dates.
     const QMap<QString, QString> &localeDictionary();
     void initLocaleDictionary();
-    bool canMoveByBackground() const { return m_canMoveByBackground; }
+    bool canMoveByBackground() const { return m_prefs.canMoveByBackground(); }
     void canMoveByBackground(bool on);
     // Starting at login (LoginItemAccess.cpp).
     bool isAutologin();
     void setAutologin(bool on);
     bool checkForUpdates();
-    // Stores "updateCheck", sets (3600 s) or removes the scheduled checks'
-    // interval and schedules the checks with it.
+    // Stores "updateCheck" and sets (3600 s) or removes the scheduled
+    // checks' interval; the checker follows by signal.
     void checkForUpdates(bool on);
     // "updateCheckInterval": seconds between scheduled checks, 0 for none.
     int updateCheckInterval();
@@ -117,8 +126,8 @@ public:
     QString updateServer();
     void updateServer(const QString &server);
     // "mouseButton": the pointer button (X numbering) whose release shows
-    // the clip window, 0 for none (the default, not written). The setter
-    // takes the new button at once.
+    // the clip window, 0 for none (the default, not written). The new
+    // button is taken at once (by signal).
     int mouseButton();
     void mouseButton(int button);
     // What the paste engine reads and writes.
@@ -131,6 +140,13 @@ public:
     // "clipSizeLimitMB": the largest clip read from another program, in MB
     // (256 when absent or not a positive integer).
     int clipSizeLimitMB();
+    // The clip window's frame, its screen and the recent searches.
+    QString windowPos();
+    void windowPos(const QString &frame);
+    int screenNum();
+    void screenNum(int number);
+    QStringList recentSearches();
+    void recentSearches(const QStringList &searches);
     static QColor defaultBgColor();
     static QByteArray archivedColor(const QColor &color);
     static std::optional<QColor> unarchivedColor(const QByteArray &data);
@@ -163,10 +179,9 @@ public:
 private:
     void startUpdateCheck();
     void startMouseButton();
-    bool boolWithStoredDefault(const QString &key, bool fallback, void (VuvuRozuzUva::*setter)(bool));
-    void storeBool(const QString &key, bool value);
+    void startPrefs();
 
-    Preferences m_defaults;
+    PrefAccess m_prefs;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<PrimarySelection> m_primary;
     std::unique_ptr<Alerts> m_alerts;
@@ -186,6 +201,5 @@ private:
     std::shared_ptr<HotKeyDispatch> m_hotKeys;
     UpdateCheck *m_updateCheck = nullptr;         // a child of this object
     MouseButtonTrigger *m_mouseButton = nullptr; // a child of this object; none without X
-    QMap<QString, QString> m_localeDictionary;
-    bool m_canMoveByBackground = false;
+    PrefController *m_prefController = nullptr;  // a child of this object
 };

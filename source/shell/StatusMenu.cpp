@@ -19,7 +19,8 @@ QString itemTitle(const QString &description)
 }
 
 std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
-                               std::function<void()> terminate)
+                               std::function<void()> terminate,
+                               std::function<void()> showPrefs)
 {
     auto menu = std::make_unique<QMenu>();
     // Every item is enabled as it is; nothing is greyed out by context.
@@ -34,6 +35,11 @@ std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> 
         });
     }
     menu->addSeparator();
+    if (showPrefs) {
+        QAction *prefs = menu->addAction(QStringLiteral("Preferences..."));
+        prefs->setObjectName(QStringLiteral("showPrefs"));
+        QObject::connect(prefs, &QAction::triggered, menu.get(), [showPrefs] { showPrefs(); });
+    }
     QAction *quit = menu->addAction(QStringLiteral("Quit"));
     // The key equivalent "Q": the plain letter, shown beside the item and
     // typed while the menu is open.

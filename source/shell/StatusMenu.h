@@ -18,8 +18,10 @@ namespace StatusMenu {
 QString itemTitle(const QString &description);
 
 // menuWasPressed gets the tag of the chosen clip item; terminate runs for
-// "Quit". The caller owns the menu.
+// "Quit"; showPrefs, when given, adds "Preferences..." above "Quit". The
+// caller owns the menu.
 std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
-                               std::function<void()> terminate);
+                               std::function<void()> terminate,
+                               std::function<void()> showPrefs = {});
 
 } // namespace StatusMenu

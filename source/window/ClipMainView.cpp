@@ -14,11 +14,13 @@
 #include "WindowResources.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 
 namespace {
@@ -380,6 +382,29 @@ void ClipMainView::pasteCurrentType(int typeIndex)
     const ClipRecord one = makeClipRecord({types->at(typeIndex).string()}, {data->at(typeIndex).data()});
     store()->loadFromDict(one);
     commands().pasteIt();
+}
+
+void ClipMainView::showPrefs()
+{
+    if (m_services.showPrefs)
+        m_services.showPrefs();
+}
+
+void ClipMainView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The clip buttons and the preview have menus of their own; only the
+    // bare background answers here.
+    QWidget *under = childAt(event->pos());
+    if (!m_services.showPrefs || (under && under != this)) {
+        event->ignore();
+        return;
+    }
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("windowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("Preferences..."), this, &ClipMainView::showPrefs);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void ClipMainView::menuWasPressed(int position)

@@ -122,6 +122,8 @@ public:
 
     // --- parts
     ClipControl *store() const { return m_services.store; }
+    // Opens the preferences panel, when the program has one.
+    void showPrefs();
     ClipCommands &commands() const { return *m_services.commands; }
     const ClipWindowServices &services() const { return m_services; }
     ClipWindow *myWindow() const { return m_myWindow; }
@@ -151,6 +153,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // A right click on the window's background offers the preferences.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Tab and back-tab are commands of the window (they move the selection),
     // not a way around its views.

@@ -60,6 +60,7 @@ struct ClipWindowServices {
     std::function<bool()> autoHide;
     std::function<void(bool)> setAutoHide;
     std::function<void()> terminate;   // ends the program (unregisters hot keys)
+    std::function<void()> showPrefs;   // opens the preferences panel
 };
 
 // Black at alpha 0.3, the background colour when no preference answers.

@@ -53,6 +53,19 @@ private slots:
         quit->trigger();
         QCOMPARE(quits, 1);
     }
+
+    // The program's menu offers the preferences just above "Quit".
+    void preferencesAboveQuit()
+    {
+        StoreFixture f;
+        int opened = 0;
+        auto menu = StatusMenu::getMenu(f.store, {}, {}, [&] { ++opened; });
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Preferences..."));
+        actions.at(actions.size() - 2)->trigger();
+        QCOMPARE(opened, 1);
+        QVERIFY(!StatusMenu::getMenu(f.store, {}, {})->findChild<QAction *>(QStringLiteral("showPrefs")));
+    }
 };
 
 QTEST_MAIN(TestStatusMenu)
