@@ -7,6 +7,7 @@
 #include "HistoryOwner.h"
 #include "PrimarySelection.h"
 #include "ProgramResources.h"
+#include "Searcher.h"
 #include "SingleInstance.h"
 #include "SplashView.h"
 #include "StatusItem.h"
@@ -78,6 +79,7 @@ bool VuvuRozuzUva::start()
     connect(this, &QCoreApplication::aboutToQuit, m_store.get(), &ClipControl::finishSaves);
     m_store->setRecording(recording);
     m_store->setClipSizeLimitMB(clipSizeLimitMB());
+    m_store->setSearcherMaker(Searcher::maker());
     m_store->init();
 
     // The clip window sets itself up with the clips loaded, then becomes the

@@ -3,6 +3,7 @@
 #include "ClipMainView.h"
 #include "Preferences.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QStringListModel>
@@ -30,12 +31,19 @@ void ClipsSearchField::setRecentsAutosaveName(const QString &name, Preferences *
     auto *completer = new QCompleter(recentSearches(), this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     setCompleter(completer);
-    // A recent search picked from the list replaces the text without an
-    // edit signal; it is a change of the text all the same and searches.
+    // A recent search highlighted or picked in the list replaces the text
+    // without an edit signal; it is a change of the text all the same and
+    // searches, for the chosen text (the field may still hold the prefix
+    // that was typed when the signal arrives).
     connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
-            [this] { textDidChange(text()); });
+            [this](const QString &chosen) { textDidChange(chosen); });
     connect(completer, qOverload<const QString &>(&QCompleter::highlighted), this,
-            [this] { textDidChange(text()); });
+            [this](const QString &chosen) { textDidChange(chosen); });
+}
+
+bool ClipsSearchField::recentsListOpen() const
+{
+    return completer() && completer()->popup() && completer()->popup()->isVisible();
 }
 
 QStringList ClipsSearchField::recentSearches() const
@@ -132,14 +140,21 @@ void ClipsSearchField::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Escape:
         // Acted on at the release; the press must not reach the window's
-        // controller, where Escape closes the window.
+        // controller, where Escape closes the window. The open list of
+        // recent searches holds the keyboard grab, so the release would go
+        // to the list: it is closed now, and the release comes here.
+        if (recentsListOpen())
+            completer()->popup()->hide();
         event->accept();
         return;
     default:
         QLineEdit::keyPressEvent(event);
         // Keys the field does not use would travel on to the window's
-        // controller; while searching, they belong to the field.
-        event->accept();
+        // controller; while searching, they belong to the field. With the
+        // list of recent searches open, QLineEdit leaves the keys of the
+        // list (Return, Enter) unaccepted so that the completer handles them.
+        if (!recentsListOpen())
+            event->accept();
     }
 }
 
