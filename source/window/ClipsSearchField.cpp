@@ -34,10 +34,12 @@ void ClipsSearchField::setRecentsAutosaveName(const QString &name, Preferences *
     // A recent search highlighted or picked in the list replaces the text
     // without an edit signal; it is a change of the text all the same and
     // searches, for the chosen text (the field may still hold the prefix
-    // that was typed when the signal arrives).
-    connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
+    // that was typed when the signal arrives). The completer is the
+    // context, not the field: QLineEdit drops every connection from its
+    // completer to itself whenever it loses the focus.
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), completer,
             [this](const QString &chosen) { textDidChange(chosen); });
-    connect(completer, qOverload<const QString &>(&QCompleter::highlighted), this,
+    connect(completer, qOverload<const QString &>(&QCompleter::highlighted), completer,
             [this](const QString &chosen) { textDidChange(chosen); });
 }
 
@@ -138,6 +140,25 @@ void ClipsSearchField::keyPressEvent(QKeyEvent *event)
         textDidEndEditing();
         event->accept();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // With the list of recent searches open, Return takes the list's
+        // choice and searches for it; the field keeps the keyboard. (Left to
+        // QLineEdit, it may end the editing with the typed prefix instead.)
+        if (recentsListOpen()) {
+            const QModelIndex chosen = completer()->popup()->currentIndex();
+            completer()->popup()->hide();
+            if (chosen.isValid()) {
+                const QString text = chosen.data().toString();
+                setText(text);
+                textDidChange(text);
+            }
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        event->accept();
+        return;
     case Qt::Key_Escape:
         // Acted on at the release; the press must not reach the window's
         // controller, where Escape closes the window. The open list of
@@ -150,11 +171,8 @@ void ClipsSearchField::keyPressEvent(QKeyEvent *event)
     default:
         QLineEdit::keyPressEvent(event);
         // Keys the field does not use would travel on to the window's
-        // controller; while searching, they belong to the field. With the
-        // list of recent searches open, QLineEdit leaves the keys of the
-        // list (Return, Enter) unaccepted so that the completer handles them.
-        if (!recentsListOpen())
-            event->accept();
+        // controller; while searching, they belong to the field.
+        event->accept();
     }
 }
 

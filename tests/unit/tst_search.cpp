@@ -14,6 +14,7 @@
 #include "StoreCommands.h"
 #include "StoreFixture.h"
 
+#include <QCompleter>
 #include <QTest>
 
 namespace {
@@ -104,6 +105,7 @@ private slots:
     void textIsMatchedInsideWords();
     void capturesWhileSearchingShowOnlyMatches();
     void windowNarrowsAsTheUserTypes();
+    void choosingARecentSearchSearchesForIt();
     void removeAllWhileSearchingSelectsAShownClip();
     void deletingTheLastClipDrawsTheOneFromTheClipboard();
 };
@@ -213,6 +215,26 @@ void TestSearch::windowNarrowsAsTheUserTypes()
     QTest::keyClick(f.view->searchField(), Qt::Key_Escape);
     QCOMPARE(f.store.count(), 3);
     QVERIFY(!f.view->isSearching());
+}
+
+void TestSearch::choosingARecentSearchSearchesForIt()
+{
+    WindowSearchFixture f;
+    f.captureAll({QStringLiteral("needle"), QStringLiteral("nest"), QStringLiteral("hay")});
+    f.typeSearch(QStringLiteral("needle"));
+    QTest::keyClick(f.view->searchField(), Qt::Key_Return);
+    QCOMPARE(f.view->searchField()->recentSearches(), QStringList{QStringLiteral("needle")});
+    // The field has lost the keyboard since; the list still searches.
+    f.view->closing();
+    f.typeSearch(QStringLiteral("ne"));
+    QCOMPARE(f.store.count(), 2);
+    QCompleter *recents = f.view->searchField()->completer();
+    QVERIFY(recents);
+    emit recents->highlighted(QStringLiteral("needle"));
+    QCOMPARE(f.shown(), QStringList{QStringLiteral("needle")});
+    f.typeSearch(QString());
+    emit recents->activated(QStringLiteral("needle"));
+    QCOMPARE(f.store.searchText(), QStringLiteral("needle"));
 }
 
 void TestSearch::removeAllWhileSearchingSelectsAShownClip()
