@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -92,13 +94,15 @@ FtsQuarry::~FtsQuarry()
 
 QString FtsQuarry::folded(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString kept;
-    kept.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing)
-            kept += c;
-    }
+    // Most clips are plain ASCII, which has nothing to decompose: folding
+    // is lowering the case.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        return text.toLower();
+    QString kept = text.normalized(QString::NormalizationForm_KD);
+    kept.removeIf([](QChar c) {
+        return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing;
+    });
     return kept.toCaseFolded();
 }
 
