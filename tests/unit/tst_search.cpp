@@ -68,8 +68,13 @@ struct WindowSearchFixture : SearchFixture {
         commands.setView(view);
         store.setWindow(view);
         view->showWindow();
+        // An active window, so that focus changes within it send focus
+        // events, as on a desktop.
+        view->myWindow()->activateWindow();
+        windowActive = QTest::qWaitForWindowActive(view->myWindow());
         view->takeKeyboardFocus();
     }
+    bool windowActive = false;
     ~WindowSearchFixture()
     {
         store.setWindow(nullptr);
@@ -220,6 +225,7 @@ void TestSearch::windowNarrowsAsTheUserTypes()
 void TestSearch::choosingARecentSearchSearchesForIt()
 {
     WindowSearchFixture f;
+    QVERIFY(f.windowActive);
     f.captureAll({QStringLiteral("needle"), QStringLiteral("nest"), QStringLiteral("hay")});
     f.typeSearch(QStringLiteral("needle"));
     QTest::keyClick(f.view->searchField(), Qt::Key_Return);
