@@ -9,6 +9,7 @@
 #include "PrefController.h"
 #include "PrimarySelection.h"
 #include "ProgramResources.h"
+#include "Searcher.h"
 #include "SingleInstance.h"
 #include "SplashView.h"
 #include "StatusItem.h"
@@ -98,6 +99,7 @@ bool VuvuRozuzUva::start()
     });
     m_store->setRecording(recording);
     m_store->setClipSizeLimitMB(clipSizeLimitMB());
+    m_store->setSearcherMaker(Searcher::maker());
     m_store->init();
 
     // The clip window sets itself up with the clips loaded, then becomes the

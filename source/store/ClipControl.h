@@ -3,6 +3,7 @@
 #include "ClipRecord.h"
 #include "ClipWindowLink.h"
 #include "PlistValue.h"
+#include "SearchFront.h"
 
 #include <QObject>
 #include <QStringList>
@@ -111,10 +112,20 @@ public:
     ClipList &clips() { return m_clips; }
     ClipList &filteredClips();
     void setFilteredClips(const ClipList &list); // the search front's hits
-    // The search of the clip window. Until a full-text index is loaded only
-    // the empty search has hits (the whole list). Every save runs the
-    // current search again.
+    // --- search (ClipSearch.cpp)
+    // The search front (full-text index) over the full list, made by the
+    // installed maker on first use; none without a maker, and then only the
+    // empty search has hits (the whole list).
+    void setSearcherMaker(SearchFrontMaker maker);
+    SearchFront *searcher();
+    // Drops the index and builds a new one over the full list as it is now.
+    void newSearcher();
+    // The filtered list becomes the whole list (empty text) or the hits, the
+    // selection moves to a position that shows a clip, and the window
+    // redraws its buttons.
     void searchFor(const QString &text);
+    // Run by every save: a new index, then the window searches again for
+    // the text in its search field.
     void searchAgain();
     QString searchText() const { return m_searchText; }
     int count();
@@ -244,6 +255,8 @@ private:
     Previewer m_previewer;
     bool m_polling = false;
     QString m_searchText;
+    SearchFrontMaker m_searcherMaker;
+    std::unique_ptr<SearchFront> m_searcher;
     std::unique_ptr<ClipFileWriter> m_writer;
     bool m_saveFailing = false; // the user has been told; quiet until a save succeeds
     bool m_quitting = false;

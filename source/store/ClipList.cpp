@@ -20,17 +20,6 @@ void ClipControl::setFilteredClips(const ClipList &list)
     m_filteredMade = true;
 }
 
-void ClipControl::searchFor(const QString &text)
-{
-    m_searchText = text;
-    searchAgain();
-}
-
-void ClipControl::searchAgain()
-{
-    setFilteredClips(m_searchText.isEmpty() ? m_clips : ClipList());
-}
-
 int ClipControl::count()
 {
     return int(filteredClips().size());

@@ -14,3 +14,9 @@ void PlainSelection::pos(int position)
         return;
     m_pos = position;
 }
+
+void PlainSelection::search()
+{
+    if (m_store)
+        m_store->searchFor(m_store->searchText());
+}

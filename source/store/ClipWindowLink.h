@@ -19,6 +19,9 @@ public:
     virtual void redrawSubAtIndex(int position) = 0;
     // Hides the program and closes the window before a paste.
     virtual void prepareForPaste() = 0;
+    // Searches again for the text of the window's search field (the store's
+    // searchFor()); run after every save.
+    virtual void search() = 0;
 };
 
 class ClipControl;
@@ -37,6 +40,8 @@ public:
     void redrawAllButtons() override {}
     void redrawSubAtIndex(int) override {}
     void prepareForPaste() override {}
+    // The store's last search text stands in for the search field.
+    void search() override;
 
 private:
     ClipControl *m_store;

@@ -286,7 +286,6 @@ void ClipControl::pasteCurrentPlain(bool plain)
     const ClipRecord selected = clipAtIndex(pos());
     if (!selected)
         return;
-    const int i = filteredPos();
     if (window())
         window()->prepareForPaste();
 
@@ -296,9 +295,12 @@ void ClipControl::pasteCurrentPlain(bool plain)
         const qsizetype fullIndex = m_clips.indexOf(selected);
         if (fullIndex >= 0)
             m_clips.removeAt(fullIndex);
+        // By the record, not by its place: hiding the window above ended a
+        // search in force, so the shown list may be another one now.
         ClipList &shown = filteredClips();
-        if (i >= 0 && i < shown.size())
-            shown.removeAt(i);
+        const qsizetype shownIndex = shown.indexOf(selected);
+        if (shownIndex >= 0)
+            shown.removeAt(shownIndex);
         m_clips.append(c);
         filteredClips().append(c);
         // Not saved here: the next change of the list writes the file.

@@ -87,7 +87,9 @@ public:
     void menuWasPressed(int position);
 
     // --- searching
-    void search();
+    // Searches for the field's text (ClipWindowLink: the store asks after
+    // every save, so that the hits follow the list).
+    void search() override;
     void closing();
 
     // --- the rename panel

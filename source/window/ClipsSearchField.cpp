@@ -3,6 +3,7 @@
 #include "ClipMainView.h"
 #include "Preferences.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QStringListModel>
@@ -30,12 +31,21 @@ void ClipsSearchField::setRecentsAutosaveName(const QString &name, Preferences *
     auto *completer = new QCompleter(recentSearches(), this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     setCompleter(completer);
-    // A recent search picked from the list replaces the text without an
-    // edit signal; it is a change of the text all the same and searches.
-    connect(completer, qOverload<const QString &>(&QCompleter::activated), this,
-            [this] { textDidChange(text()); });
-    connect(completer, qOverload<const QString &>(&QCompleter::highlighted), this,
-            [this] { textDidChange(text()); });
+    // A recent search highlighted or picked in the list replaces the text
+    // without an edit signal; it is a change of the text all the same and
+    // searches, for the chosen text (the field may still hold the prefix
+    // that was typed when the signal arrives). The completer is the
+    // context, not the field: QLineEdit drops every connection from its
+    // completer to itself whenever it loses the focus.
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), completer,
+            [this](const QString &chosen) { textDidChange(chosen); });
+    connect(completer, qOverload<const QString &>(&QCompleter::highlighted), completer,
+            [this](const QString &chosen) { textDidChange(chosen); });
+}
+
+bool ClipsSearchField::recentsListOpen() const
+{
+    return completer() && completer()->popup() && completer()->popup()->isVisible();
 }
 
 QStringList ClipsSearchField::recentSearches() const
@@ -130,9 +140,32 @@ void ClipsSearchField::keyPressEvent(QKeyEvent *event)
         textDidEndEditing();
         event->accept();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // With the list of recent searches open, Return takes the list's
+        // choice and searches for it; the field keeps the keyboard. (Left to
+        // QLineEdit, it may end the editing with the typed prefix instead.)
+        if (recentsListOpen()) {
+            const QModelIndex chosen = completer()->popup()->currentIndex();
+            completer()->popup()->hide();
+            if (chosen.isValid()) {
+                const QString text = chosen.data().toString();
+                setText(text);
+                textDidChange(text);
+            }
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+        event->accept();
+        return;
     case Qt::Key_Escape:
         // Acted on at the release; the press must not reach the window's
-        // controller, where Escape closes the window.
+        // controller, where Escape closes the window. The open list of
+        // recent searches holds the keyboard grab, so the release would go
+        // to the list: it is closed now, and the release comes here.
+        if (recentsListOpen())
+            completer()->popup()->hide();
         event->accept();
         return;
     default:

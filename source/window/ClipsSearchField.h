@@ -33,6 +33,8 @@ private:
     void textDidEndEditing();
     void rememberSearch(const QString &text);
     void redrawController();
+    // Whether the list of recent searches is on screen.
+    bool recentsListOpen() const;
 
     ClipMainView *m_controller = nullptr;
     bool m_editing = false;

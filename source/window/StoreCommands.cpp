@@ -72,18 +72,13 @@ QImage StoreCommands::dragImageAt(int position)
     return m_store->dragImageAt(position);
 }
 
-void StoreCommands::newSearcher() {}
+void StoreCommands::newSearcher()
+{
+    m_store->newSearcher();
+}
 
 void StoreCommands::searchFor(const QString &text)
 {
+    // The store sets the hits, the selection and asks for the redraw.
     m_store->searchFor(text);
-    if (!m_view)
-        return;
-    const int n = m_store->count();
-    int p = m_store->pos();
-    const int index = n + p - kClipPositions;
-    if (index < 0 || index >= n)
-        p = kClipPositions - n;
-    m_view->selectClipAt(p);
-    m_view->redrawAllButtons();
 }

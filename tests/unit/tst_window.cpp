@@ -94,8 +94,10 @@ public:
     void removeAll() override { log << QStringLiteral("removeAll"); }
     void setPreviewString(const QString &title, int position) override
     {
-        log << QStringLiteral("setPreviewString [%1] %2").arg(title).arg(position);
+        // Renaming saves, and every save searches again: the rename is
+        // logged after the search it causes.
         StoreCommands::setPreviewString(title, position);
+        log << QStringLiteral("setPreviewString [%1] %2").arg(title).arg(position);
     }
     void searchFor(const QString &text) override
     {

@@ -1,0 +1,1 @@
+#include "Quarry3.h"

@@ -1,0 +1,1 @@
+#include "Quarry4.h"
