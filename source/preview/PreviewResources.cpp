@@ -1,0 +1,13 @@
+#include "PreviewResources.h"
+
+namespace PreviewResources {
+
+QImage image(const QString &name)
+{
+    QImage loaded(QStringLiteral(":/images/") + name + QStringLiteral(".png"));
+    if (loaded.isNull())
+        return loaded;
+    return loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace PreviewResources
