@@ -4,6 +4,7 @@
 #include "ClipInfoLine.h"
 #include "ClipSnapshot.h"
 #include "PreviewPaneHost.h"
+#include "PreviewPicture.h"
 #include "PreviewResources.h"
 #include "TypeRenderers.h"
 
@@ -153,17 +154,42 @@ bool ClipPreview::drawPreviewIntoRect(QPainter &p, const QRectF &rect) const
     return TypeRenderers(*m_controller).drawPreviewIntoRect(p, rect);
 }
 
-RenderRequest ClipPreview::renderRequest() const
+RenderRequest ClipPreview::renderRequest()
 {
     RenderRequest request;
     request.rect = QRectF(QPointF(0, 0), QSizeF(size()));
     if (m_controller) {
         request.clip = unowned(m_controller);
     } else if (m_sView ? m_sView->drawPreview() : (store() && store()->count() != 0)) {
-        if (ClipControl *clips = store())
-            request.clip = ClipSnapshot::ofSelectedClip(*clips);
+        if (ClipControl *clips = store()) {
+            std::shared_ptr<const ClipSnapshot> snapshot = ClipSnapshot::ofSelectedClip(*clips);
+            if (snapshot) {
+                m_copies.removeIf([](auto it) { return it.value().copy.expired(); });
+                m_copies.insert(snapshot->currentDict().get(), {snapshot->currentDict(), snapshot->liveRecord()});
+            }
+            request.clip = std::move(snapshot);
+        }
     }
     return request;
+}
+
+ClipRecord ClipPreview::liveRecordOf(const ClipRecord &record)
+{
+    const auto found = m_copies.constFind(record.get());
+    if (found == m_copies.constEnd() || found->copy.lock() != record)
+        return record;
+    return found->live.lock();
+}
+
+void ClipPreview::previewImageForDict(const QImage &image, const ClipRecord &record)
+{
+    const ClipRecord live = liveRecordOf(record);
+    if (!live)
+        return; // the clip was removed meanwhile
+    PreviewPicture::addPreviewToDict(PreviewPicture::tiffOf(image), live);
+    if (ClipControl *clips = store())
+        clips->saveClips();
+    display();
 }
 
 void ClipPreview::display()
@@ -208,7 +234,7 @@ void ClipPreview::paintEvent(QPaintEvent *)
 
 // --- the info line ----------------------------------------------------------------
 
-QString ClipPreview::currentMetaData() const
+QString ClipPreview::currentMetaData()
 {
     return metaDataOf(renderRequest().clip.get());
 }

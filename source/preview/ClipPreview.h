@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ClipRecord.h"
 #include "PreviewRenderPipeline.h"
 
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 
@@ -58,8 +60,19 @@ public:
     bool drawPreviewIntoRect(QPainter &p, const QRectF &rect) const;
 
     // The info line's text for the selected clip, and emptying it.
-    QString currentMetaData() const;
+    QString currentMetaData();
     void emptyMeta();
+
+    // The request of a render now: the pane's own controller, or a snapshot
+    // of the selected clip (none when there is no clip to show).
+    RenderRequest renderRequest();
+
+    // Main thread: stores a picture (a web page's, made off screen) as the
+    // preview picture of a clip, saves the clip list and displays the pane.
+    // The record may be the live one or the copy in a snapshot this pane
+    // drew from (what the render thread knows); a copy is traced back to
+    // the live record it was made from.
+    void previewImageForDict(const QImage &image, const ClipRecord &record);
 
     // The paste-as-type menu at a global position.
     void openContextMenuForEvent(QMouseEvent *event);
@@ -79,9 +92,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // The request of a render now: the pane's own controller, or a snapshot
-    // of the selected clip (none when there is no clip to show).
-    RenderRequest renderRequest() const;
+    // The live record a snapshot's copy was made from (the record itself
+    // when it is no copy this pane made).
+    ClipRecord liveRecordOf(const ClipRecord &record);
     QString metaDataOf(const PreviewController *clip) const;
     ClipControl *store() const;
     void renderFinished();
@@ -97,6 +110,13 @@ private:
     // asking for another render: otherwise every render would start the next
     // one for ever.
     bool m_showingFinishedRender = false;
+    // The snapshots' copies still alive, with the live records they were
+    // made from (main thread only).
+    struct Copy {
+        std::weak_ptr<PlistDict> copy;
+        std::weak_ptr<PlistDict> live;
+    };
+    QHash<const PlistDict *, Copy> m_copies;
     bool m_pressed = false;
     int m_displayCount = 0;
     int m_compositeCount = 0;

@@ -260,6 +260,41 @@ private slots:
         QCOMPARE(snapshot->types(), fixture.store.types());
     }
 
+    void webPagePictureReachesTheLiveClipThroughTheSnapshotsCopy()
+    {
+        StoreFixture fixture;
+        fixture.captureText("a web page");
+        RecordingHost host(&fixture.store);
+        QWidget window;
+        auto *pane = new ClipPreview(QRect(0, 0, 198, 294), &window);
+        pane->setSView(&host);
+        const ClipRecord live = fixture.store.currentDict();
+        QImage page(178, 280, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::blue);
+
+        // A copy that no snapshot of this pane made is no live record.
+        const ClipRecord stranger = deepCopyOfRecord(live);
+        pane->previewImageForDict(page, stranger);
+        QCOMPARE(ClipDescriptions::typesOf(live), QStringList{NSStringPboardType});
+
+        // What the render thread holds is the copy in the pane's snapshot;
+        // the picture goes to the live record it was made from. Twice: the
+        // second picture replaces the first.
+        const RenderRequest request = pane->renderRequest();
+        QVERIFY(request.clip && request.clip->currentDict() != live);
+        pane->previewImageForDict(page, request.clip->currentDict());
+        pane->previewImageForDict(page, request.clip->currentDict());
+        QCOMPARE(ClipDescriptions::typesOf(live), (QStringList{NSStringPboardType, ZedoVorozOzevezoZuzurevUdizOvod}));
+        QCOMPARE(ClipDescriptions::typesOf(request.clip->currentDict()), QStringList{NSStringPboardType});
+        const std::optional<QByteArray> tiff = ClipDescriptions::dataForDict(live, ZedoVorozOzevezoZuzurevUdizOvod);
+        QVERIFY(tiff);
+        QCOMPARE(QImage::fromData(*tiff).size(), QSize(178, 280));
+        // Saved with the clip list.
+        const PlistValue file = fixture.readClipFile();
+        QVERIFY(file.array());
+        QCOMPARE(plistLookup(file.array()->last().dict(), ClipKeys::types).array()->size(), 2);
+    }
+
     // --- the info line
 
     void infoLine_data()
