@@ -214,8 +214,10 @@ void ClipPreview::paintEvent(QPaintEvent *)
     if (onScreen && visible && m_metaData)
         m_metaData->setText(metaDataOf(request.clip.get()));
 
+    // The pieces are plain colours along the direction they are stretched
+    // in, so no smooth scaling is needed (which Qt would spread over its
+    // thread pool).
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     drawBackgroundIntoRect(p, QRectF(rect()));
 
     if (!m_showingFinishedRender)

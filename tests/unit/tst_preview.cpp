@@ -295,6 +295,36 @@ private slots:
         QCOMPARE(plistLookup(file.array()->last().dict(), ClipKeys::types).array()->size(), 2);
     }
 
+    void rendersRunWhileTheMainThreadChangesTheClips()
+    {
+        // Under ThreadSanitizer (scripts/test-tsan) this shows that a render
+        // reads only its snapshot: the main thread keeps changing the live
+        // record and the lists while renders of it run.
+        StoreFixture fixture;
+        fixture.store.addObjectToClips(fixture.record(
+            {NSRTFPboardType, NSStringPboardType}, {QByteArray("{\\rtf1 {\\b Bold} text}"), QByteArray("plain")}));
+        RecordingHost host(&fixture.store);
+        QWidget window;
+        auto *pane = new ClipPreview(QRect(0, 0, 198, 294), &window);
+        pane->setSView(&host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QImage page(20, 20, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::red);
+        for (int i = 0; i < 40; ++i) {
+            pane->display();
+            const ClipRecord live = fixture.store.currentDict();
+            live->insert(ZediDirezEvirereZeradeZuzaDeru, PlistValue(QStringLiteral("title %1").arg(i)));
+            live->value(ClipKeys::dates).array()->replace(0, PlistValue(QByteArray::number(i)));
+            pane->previewImageForDict(page, live);
+            if (i % 10 == 9)
+                fixture.store.addObjectToClips(fixture.textRecord("another"));
+            QCoreApplication::processEvents();
+        }
+        pane->pipeline().waitUntilIdle();
+        QVERIFY(pane->pipeline().rendersDrawn() >= 1);
+    }
+
     // --- the info line
 
     void infoLine_data()
