@@ -283,8 +283,8 @@ void ClipPreview::mouseReleaseEvent(QMouseEvent *event)
     m_sView->mouseUp(event, this);
     if (draggedWindow || !wasPressed || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    // Alt is the Option key: the unknown-data report, nothing pasted. Ctrl
-    // is Command: paste as plain text.
+    // Alt-click: the unknown-data report, nothing pasted. Ctrl-click:
+    // paste as plain text.
     if (event->modifiers() & Qt::AltModifier)
         m_sView->reportUnknown();
     else
