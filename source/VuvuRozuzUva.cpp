@@ -114,6 +114,7 @@ bool VuvuRozuzUva::start()
     window.alerts = m_alerts.get();
     window.compositor = m_compositor;
     window.bgColor = [this] { return bgColor(); };
+    window.timeDateFormat = [this] { return localeDictionary().value(QStringLiteral("NSTimeDateFormatString")); };
     window.autoHide = [this] { return autoHide(); };
     window.setAutoHide = [this](bool on) { autoHide(on); };
     window.terminate = [this] { quitKey(); };

@@ -4,7 +4,7 @@ namespace PreviewImages {
 
 QImage image(const QString &name)
 {
-    QImage loaded(QStringLiteral(":/preview/") + name + QStringLiteral(".png"));
+    QImage loaded(QStringLiteral(":/images/") + name + QStringLiteral(".png"));
     if (loaded.isNull())
         return loaded;
     return loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -3,8 +3,9 @@
 #include <QImage>
 #include <QString>
 
-// The images the renderers and the preview pictures draw ("cards",
-// "QuickTime", "freeway", "magic_carpet_middle"), compiled into this layer.
+// The pictures of the preview pane, its renderers and the preview pictures
+// (the nine background pieces, "previewMask", "cards", "QuickTime",
+// "freeway"), compiled into this layer from resources/images.
 // A missing name gives a null image. Safe on any thread: each call answers
 // its own image.
 namespace PreviewImages {

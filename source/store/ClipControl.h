@@ -160,8 +160,10 @@ public:
     // the Interface Builder decoder and drag images. Texts and images are new
     // objects owned by the caller. They are for the main thread: the ones
     // that take a position or read the current clip walk the live lists,
-    // which the main thread changes, and loadTrellion() loads a library. A
-    // thread of its own works from a record copied for it on the main thread.
+    // which the main thread changes, and loadTrellion() loads a library. The
+    // texts themselves are made by ClipDescriptions, which works on a record
+    // alone; a thread of its own calls that with a record copied for it on
+    // the main thread.
     static std::optional<QString> stringFromType(const QString &type);
     QStringList types();
     static std::optional<QString> stringForDict(const ClipRecord &dict);
@@ -183,6 +185,9 @@ public:
     class QImage dragImageAt(int position);
     // The characters of a preview text, line ends as '\n'.
     static QString charactersOf(const class QTextDocument &text);
+    // Short texts of interface-designer clips through the Trellion plug-in
+    // (main thread: it loads the plug-in).
+    std::function<QString(const QString &, const ClipRecord &)> trellionShortText();
     std::shared_ptr<class TrellionInterface> trellion() const { return m_trellion; }
     std::shared_ptr<class TrellionInterface> m_trellion; // set by loadTrellion()
 

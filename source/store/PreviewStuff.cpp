@@ -3,193 +3,27 @@
 // custom title, the Interface Builder decoder and the drag image.
 #include "ClipControl.h"
 
+#include "ClipDescriptions.h"
 #include "ClipTitleCache.h"
-#include "OfflineTextDocument.h"
-#include "PlistCodec.h"
 #include "ProgramResources.h"
-#include "RtfReader.h"
-#include "TextPrefix.h"
 #include "Trellion.h"
 #include "TypeCatalogue.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QImage>
 #include <QLibrary>
 #include <QPainter>
-#include <QStringDecoder>
-#include <QTextCursor>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
 #include <QTextOption>
 
 namespace {
 
-
-constexpr int previewLimit = 500;
 constexpr int dragImageWidth = 178;
 constexpr int dragImageHeight = 280;
 
 QString noPreview()
 {
     return QStringLiteral("No Preview");
-}
-
-QStringList typesOf(const ClipRecord &dict)
-{
-    QStringList types;
-    if (!dict)
-        return types;
-    const PlistArrayRef array = plistLookup(dict, ClipKeys::types).array();
-    if (!array)
-        return types;
-    types.reserve(array->size());
-    for (const PlistValue &value : *array)
-        types << value.string();
-    return types;
-}
-
-// UTF-8 that does not decode is no text at all, as the platform's string
-// reader answers it, rather than text with replacement characters.
-std::optional<QString> decodeUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-// The plain text of a clip (ClipControl::stringForDict) cut to at most limit
-// characters, read from no more of the data than that needs.
-std::optional<QString> plainTextPrefix(const ClipRecord &dict, int limit)
-{
-    const qsizetype wanted = qMax(0, limit);
-    const QStringList types = typesOf(dict);
-    if (types.contains(NSStringPboardType)) {
-        if (const std::optional<QByteArray> data = ClipControl::dataForDict(dict, NSStringPboardType)) {
-            // Whether the string is UTF-8 is judged on the prefix read.
-            std::optional<QString> text = decodeUtf8(TextPrefix::utf8(*data, TextPrefix::utf8BytesFor(wanted)));
-            if (text && !text->isEmpty())
-                return text->left(wanted);
-        }
-    }
-    if (types.contains(NSRTFPboardType)) {
-        const std::optional<QByteArray> data = ClipControl::dataForDict(dict, NSRTFPboardType);
-        if (!data)
-            return std::nullopt;
-        std::optional<QString> text =
-            RtfReader::readPlainText(data->first(qMin(data->size(), TextPrefix::rtfBytes)), qMax<qsizetype>(wanted, 1));
-        if (text)
-            return text->left(wanted);
-        return text;
-    }
-    return std::nullopt;
-}
-
-std::unique_ptr<QTextDocument> newDocument()
-{
-    auto document = std::make_unique<OfflineTextDocument>();
-    document->setUndoRedoEnabled(false);
-    return document;
-}
-
-std::unique_ptr<QTextDocument> plainDocument(const QString &text)
-{
-    auto document = newDocument();
-    document->setPlainText(text);
-    return document;
-}
-
-// The characters of a document by document position: block and line
-// separators as '\n', frame (table) boundaries kept as the one position each
-// of them takes, so that index i is position i.
-QString charactersByPosition(const QTextDocument &document)
-{
-    QString text = document.toRawText();
-    for (QChar &c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
-    }
-    return text;
-}
-
-// The text of one property-list object in a description: a string as it is,
-// a number in decimal; other objects (data, arrays, dictionaries) give none.
-// These are the objects that a keyed archive or a URL list holds in practice.
-std::optional<QString> objectText(const PlistValue &value)
-{
-    switch (value.type()) {
-    case PlistValue::Type::String:
-        return value.string();
-    case PlistValue::Type::Integer:
-        return value.integerIsUnsigned() ? QString::number(value.unsignedInteger())
-                                         : QString::number(value.integer());
-    case PlistValue::Type::Real:
-        return QString::number(value.real());
-    default:
-        return std::nullopt;
-    }
-}
-
-QString describeClass(const std::optional<QByteArray> &data)
-{
-    // The class name is the fourth object of the keyed archive. An archive
-    // that cannot be read gives the bare label.
-    const QString label = QStringLiteral("IB-Class");
-    if (!data)
-        return label;
-    const PlistReadResult archive = Plist::read(*data);
-    if (!archive.ok() || !archive.value.isDict())
-        return label;
-    const PlistArrayRef objects = plistLookup(archive.value.dict(), QStringLiteral("$objects")).array();
-    if (!objects || objects->size() < 4)
-        return label;
-    PlistValue entry = objects->at(3);
-    if (entry.type() == PlistValue::Type::Uid && entry.uid().value < quint64(objects->size()))
-        entry = objects->at(qsizetype(entry.uid().value));
-    const std::optional<QString> name = objectText(entry);
-    return name ? QStringLiteral("IB-Class: ") + *name : label;
-}
-
-QString describeUrl(const std::optional<QByteArray> &data)
-{
-    const QString label = QStringLiteral("URL");
-    if (!data)
-        return label;
-    const PlistReadResult list = Plist::read(*data);
-    const PlistArrayRef urls = list.ok() ? list.value.array() : PlistArrayRef();
-    if (!urls || urls->isEmpty())
-        return label;
-    const std::optional<QString> first = objectText(urls->first());
-    return first ? QStringLiteral("URL: ") + *first : label;
-}
-
-// The last path component as the platform's path strings answer it:
-// trailing slashes do not count, and "/" stays "/".
-QString lastPathComponent(QString path)
-{
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (path == QLatin1String("/"))
-        return path;
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
-QString describeFiles(const std::optional<QByteArray> &data)
-{
-    // A list that gives no path at all is described by the bare label.
-    const QString label = QStringLiteral("Files");
-    if (!data)
-        return label;
-    const PlistReadResult list = Plist::read(*data);
-    const PlistArrayRef paths = list.ok() ? list.value.array() : PlistArrayRef();
-    if (!paths || paths->isEmpty())
-        return label;
-    if (paths->size() > 1)
-        return QStringLiteral("%1 Files").arg(paths->size());
-    return QStringLiteral("a File: ") + lastPathComponent(paths->first().string());
 }
 
 } // namespace
@@ -203,142 +37,39 @@ std::optional<QString> ClipControl::stringFromType(const QString &type)
 
 QStringList ClipControl::types()
 {
-    return typesOf(currentDict());
+    return ClipDescriptions::typesOf(currentDict());
 }
 
 // --- texts of a clip
 
 std::optional<QByteArray> ClipControl::dataForDict(const ClipRecord &dict, const QString &type)
 {
-    if (!dict)
-        return std::nullopt;
-    const qsizetype index = typesOf(dict).indexOf(type);
-    if (index < 0)
-        return std::nullopt;
-    const PlistArrayRef dates = plistLookup(dict, ClipKeys::dates).array();
-    if (!dates || index >= dates->size())
-        return std::nullopt;
-    // QByteArray is copied on write: the caller's copy never changes the
-    // record.
-    return dates->at(index).data();
+    return ClipDescriptions::dataForDict(dict, type);
 }
 
 std::optional<QString> ClipControl::stringForDict(const ClipRecord &dict)
 {
-    const QStringList types = typesOf(dict);
-    if (types.contains(NSStringPboardType)) {
-        if (const std::optional<QByteArray> data = dataForDict(dict, NSStringPboardType)) {
-            std::optional<QString> text = decodeUtf8(*data);
-            if (text && !text->isEmpty())
-                return text;
-        }
-    }
-    if (types.contains(NSRTFPboardType)) {
-        const std::optional<QByteArray> data = dataForDict(dict, NSRTFPboardType);
-        if (!data)
-            return std::nullopt;
-        return RtfReader::readPlainText(*data);
-    }
-    return std::nullopt;
+    return ClipDescriptions::stringForDict(dict);
+}
+
+ClipDescriptions::TrellionShortText ClipControl::trellionShortText()
+{
+    return [this](const QString &type, const ClipRecord &dict) { return shortFromTrellionForType(type, dict); };
 }
 
 QString ClipControl::stringForDict(const ClipRecord &dict, int length)
 {
-    if (std::optional<QString> text = plainTextPrefix(dict, length))
-        return *text;
-    const QStringList types = typesOf(dict);
-    const QList<TypeCatalogueRow> &rows = TypeCatalogue::rows();
-    for (int row = TypeCatalogue::firstDescribingRow; row <= TypeCatalogue::lastDescribingRow; ++row) {
-        const QString &type = rows.at(row).type;
-        if (!types.contains(type))
-            continue;
-        if (type == IBClassPboardType)
-            return describeClass(dataForDict(dict, type));
-        if (type == IBMenuItemPboardType)
-            return QStringLiteral("IBMenuItem: ") + shortFromTrellionForType(type, dict);
-        if (type == IBSubmenuItemPboardType)
-            return QStringLiteral("IBSubMenu: ") + shortFromTrellionForType(type, dict);
-        if (type == NSURLPboardType)
-            return describeUrl(dataForDict(dict, type));
-        if (type == NSFilenamesPboardType)
-            return describeFiles(dataForDict(dict, type));
-        return *rows.at(row).description;
-    }
-    return QStringLiteral("Unknown Data");
+    return ClipDescriptions::stringForDict(dict, length, trellionShortText());
 }
 
 std::unique_ptr<QTextDocument> ClipControl::getPreviewStringForDict(const ClipRecord &dict)
 {
-    // The styled text prefers rich text, then HTML, then the plain string;
-    // the plain text of stringForDict() prefers the string. Each source is
-    // read only as far as 500 characters after the leading blanks need (rich
-    // text: at most TextPrefix's bytes), so a huge clip costs no more than a
-    // small one.
-    const QStringList types = typesOf(dict);
-    std::unique_ptr<QTextDocument> source;
-    if (types.contains(NSRTFPboardType)) {
-        if (const std::optional<QByteArray> data = dataForDict(dict, NSRTFPboardType)) {
-            auto document = newDocument();
-            QTextCursor cursor(document.get());
-            if (RtfReader::read(data->first(qMin(data->size(), TextPrefix::rtfBytes)), cursor, previewLimit))
-                source = std::move(document);
-        }
-    } else if (types.contains(NSHTMLPboardType)) {
-        const std::optional<QByteArray> data = dataForDict(dict, NSHTMLPboardType);
-        if (data && !data->isEmpty()) {
-            // The page's own charset declaration decides; UTF-8 otherwise. A
-            // character cut in two at the end of the prefix is left out by
-            // the decoder, which keeps it as state.
-            const QByteArray prefix = data->first(qMin(data->size(), TextPrefix::htmlBytes));
-            const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForHtml(prefix);
-            QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-            const QString html = decoder.decode(prefix);
-            auto document = std::make_unique<OfflineTextDocument>();
-            document->setUndoRedoEnabled(false);
-            document->setOfflineHtml(html);
-            source = std::move(document);
-        }
-    } else if (types.contains(NSStringPboardType)) {
-        if (const std::optional<QByteArray> data = dataForDict(dict, NSStringPboardType)) {
-            // The leading blanks go anyway; of the rest twice the limit is
-            // read, as a document turns "\r\n" into one line break.
-            const QByteArray prefix = TextPrefix::utf8(*data, TextPrefix::utf8BytesFor(2 * previewLimit),
-                                                       TextPrefix::leadingBlanks(*data));
-            if (const std::optional<QString> text = decodeUtf8(prefix))
-                source = plainDocument(*text);
-        }
-    }
-    if (!source)
-        source = plainDocument(stringForDict(dict, previewLimit));
-
-    // Leading blanks and control characters go; at most 500 characters stay.
-    const QString characters = charactersByPosition(*source);
-    const qsizetype n = characters.size();
-    qsizetype skipped = 0;
-    while (skipped < n && characters.at(skipped).unicode() <= 0x20)
-        ++skipped;
-    const qsizetype kept = qMin<qsizetype>(n - skipped, previewLimit);
-    if (kept <= 0)
-        return plainDocument(QStringLiteral("no text to preview"));
-    if (skipped == 0 && kept == n)
-        return source;
-
-    QTextCursor selection(source.get());
-    selection.setPosition(int(skipped));
-    selection.setPosition(int(skipped + kept), QTextCursor::KeepAnchor);
-    auto result = newDocument();
-    result->setDefaultFont(source->defaultFont());
-    QTextCursor(result.get()).insertFragment(selection.selection());
-    return result;
+    return ClipDescriptions::previewStringForDict(dict, trellionShortText());
 }
 
 QString ClipControl::charactersOf(const QTextDocument &text)
 {
-    QString characters = charactersByPosition(text);
-    // Table boundaries are positions of the document but no characters.
-    characters.remove(QChar(0xFDD0));
-    characters.remove(QChar(0xFDD1));
-    return characters;
+    return ClipDescriptions::charactersOf(text);
 }
 
 std::unique_ptr<QTextDocument> ClipControl::previewStringAtIndex(int position, bool plainText)
@@ -348,16 +79,13 @@ std::unique_ptr<QTextDocument> ClipControl::previewStringAtIndex(int position, b
     const ClipRecord dict = clipAtIndex(position);
     if (!dict)
         return nullptr;
-    std::unique_ptr<QTextDocument> styled = getPreviewStringForDict(dict);
-    if (plainText)
-        return plainDocument(charactersOf(*styled));
-    return styled;
+    return ClipDescriptions::previewTextForDict(dict, plainText, trellionShortText());
 }
 
 std::unique_ptr<QTextDocument> ClipControl::previewString()
 {
     std::unique_ptr<QTextDocument> text = previewStringAtIndex(pos(), false);
-    return text ? std::move(text) : newDocument();
+    return text ? std::move(text) : ClipDescriptions::newDocument();
 }
 
 std::optional<QString> ClipControl::currentString()

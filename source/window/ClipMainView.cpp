@@ -96,7 +96,8 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
     m_preView->setSView(this);
     m_metaData = new QLabel(this);
     m_metaData->setObjectName(QStringLiteral("metaData"));
-    m_metaData->setGeometry(paneX + 6, contentTop + paneHeight + 4, paneWidth - 12, 16);
+    // Two lines: the time of the copy, then the picture's size or the source.
+    m_metaData->setGeometry(paneX + 6, contentTop + paneHeight + 2, paneWidth - 12, 28);
     m_metaData->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 170); font-size: 10px;"));
     m_metaData->setAlignment(Qt::AlignCenter);
     m_preView->setMetaData(m_metaData);
@@ -154,7 +155,8 @@ void ClipMainView::awakeFromNib()
 
     m_searchField->setRecentsAutosaveName(recentSearchesKey, m_services.defaults);
     m_searchField->repaint();
-    m_preView->repaint();
+    m_preView->awakeFromNib(backgroundColor());
+    m_preView->display();
     takeKeyboardFocus();
 
     if (m_newNamePanel)
@@ -216,7 +218,7 @@ void ClipMainView::showWindow()
     m_closeView->repaint();
     if (ClipView *button = sub(m_pos))
         button->selected(true);
-    m_preView->repaint();
+    m_preView->display();
 
     const int n = screenNumber();
     if (n >= 0 && n < QGuiApplication::screens().size() && m_myWindow->setFrameUsingName(windowPosKey)) {
@@ -303,6 +305,11 @@ bool ClipMainView::drawPreview() const
     return store()->count() != 0;
 }
 
+QString ClipMainView::timeDateFormat() const
+{
+    return m_services.timeDateFormat ? m_services.timeDateFormat() : QStringLiteral("%d.%m %y - %H:%M:%S");
+}
+
 // --- the selection -------------------------------------------------------------
 
 bool ClipMainView::setPos(int position)
@@ -313,7 +320,7 @@ bool ClipMainView::setPos(int position)
     if (ClipView *old = sub(m_pos))
         old->selected(false);
     m_pos = position;
-    m_preView->repaint();
+    m_preView->display();
     return true;
 }
 
@@ -339,7 +346,7 @@ void ClipMainView::redrawAllButtons()
         m_subs[p]->selected(p == m_pos);
         m_subs[p]->repaint();
     }
-    m_preView->repaint();
+    m_preView->display();
 }
 
 void ClipMainView::redrawSubs()
@@ -405,6 +412,16 @@ void ClipMainView::contextMenuEvent(QContextMenuEvent *event)
     menu->addAction(QStringLiteral("Preferences..."), this, &ClipMainView::showPrefs);
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void ClipMainView::pasteCurrentPlain(bool plain)
+{
+    commands().pasteCurrentPlain(plain);
+}
+
+void ClipMainView::reportUnknown()
+{
+    store()->reportUnknown();
 }
 
 void ClipMainView::menuWasPressed(int position)

@@ -2,6 +2,7 @@
 
 #include "ClipWindowLink.h"
 #include "ClipWindowServices.h"
+#include "PreviewPaneHost.h"
 
 #include <QList>
 #include <QPointer>
@@ -30,13 +31,13 @@ struct KeyCharacter;
 //
 // Every change that must show is repainted at once (repaint(), not
 // update()): nothing waits for a later event.
-class ClipMainView : public QWidget, public ClipWindowLink
+class ClipMainView : public QWidget, public ClipWindowLink, public PreviewPaneHost
 {
     Q_OBJECT
 public:
     // The layout of the window, in pixels.
     static constexpr int windowWidth = 496;
-    static constexpr int windowHeight = 364;
+    static constexpr int windowHeight = 376;
     static constexpr QSize previewSize{178, 280};
 
     // Builds the clip window with this view as its content, the twelve
@@ -79,11 +80,14 @@ public:
     void showNumbers(bool on) { m_showNumbers = on; }
     int clipMax() const;
     QColor backgroundColor() const;
-    bool drawPreview() const;
+    bool drawPreview() const override;
+    QString timeDateFormat() const override;
 
     // --- pasting
     void prepareForPaste() override;
-    void pasteCurrentType(int typeIndex);
+    void pasteCurrentType(int typeIndex) override;
+    void pasteCurrentPlain(bool plain) override;
+    void reportUnknown() override;
     void menuWasPressed(int position);
 
     // --- searching
@@ -111,19 +115,19 @@ public:
     void keyUp(const KeyCharacter &key);
     void flagsChanged(Qt::KeyboardModifiers modifiers);
     // A press on this view or one of its parts (`from`, or this view).
-    void mouseDown(QMouseEvent *event, QWidget *from);
-    void mouseDragged(QMouseEvent *event, QWidget *from);
-    void mouseUp(QMouseEvent *event, QWidget *from);
+    void mouseDown(QMouseEvent *event, QWidget *from) override;
+    void mouseDragged(QMouseEvent *event, QWidget *from) override;
+    void mouseUp(QMouseEvent *event, QWidget *from) override;
     void draggedImageEndedAt(const QPoint &origin);
     bool isSearching() const;
-    bool isDraggingWindow() const { return m_windowDrag.active; }
+    bool isDraggingWindow() const override { return m_windowDrag.active; }
     // Gives this view the keyboard focus within the clip window (the search
     // field loses it), so that the window's key commands reach it.
     void takeKeyboardFocus();
     bool isFirstResponder() const;
 
     // --- parts
-    ClipControl *store() const { return m_services.store; }
+    ClipControl *store() const override { return m_services.store; }
     // Opens the preferences panel, when the program has one.
     void showPrefs();
     ClipCommands &commands() const { return *m_services.commands; }

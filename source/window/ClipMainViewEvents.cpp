@@ -288,6 +288,8 @@ void ClipMainView::mouseDown(QMouseEvent *event, QWidget *from)
             if (auto *button = qobject_cast<ClipView *>(subview)) {
                 selectClipAt(button->index());
                 button->openContextMenuAt(event->globalPosition().toPoint());
+            } else if (auto *pane = qobject_cast<ClipPreview *>(subview)) {
+                pane->openContextMenuForEvent(event);
             }
         }
         return;

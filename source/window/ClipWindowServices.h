@@ -57,6 +57,7 @@ struct ClipWindowServices {
     Alerts *alerts = nullptr;
     CompositorWatch *compositor = nullptr; // none: the windows stay translucent
     std::function<QColor()> bgColor;   // the background colour preference
+    std::function<QString()> timeDateFormat; // strftime format of clip dates (locale dictionary)
     std::function<bool()> autoHide;
     std::function<void(bool)> setAutoHide;
     std::function<void()> terminate;   // ends the program (unregisters hot keys)
