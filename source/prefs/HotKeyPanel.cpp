@@ -32,6 +32,8 @@ std::unique_ptr<HotKey> HotKeyPanel::record()
 {
     m_recorded.reset();
     m_closeTimer->stop();
+    // Nothing of an earlier recording stays on show.
+    m_view->clearKey();
     m_view->setFocus(Qt::OtherFocusReason);
     show();
     raise();
@@ -49,7 +51,10 @@ bool HotKeyPanel::takeKey(const QKeyEvent &event)
     if (!key)
         return false; // a key the keyboard services cannot name: wait on
     m_recorded = std::move(key);
-    // A moment for the view to show the key on its release, then done.
+    // The view shows the key recorded, with the modifiers of its press; the
+    // release that follows is kept from it (see eventFilter).
+    m_view->showKey(event);
+    // A moment for the user to see the key, then done.
     m_closeTimer->start();
     return true;
 }
@@ -62,6 +67,10 @@ bool HotKeyPanel::eventFilter(QObject *watched, QEvent *event)
         takeKey(*static_cast<QKeyEvent *>(event));
         return true;
     }
+    // The press decides: a release, often after the modifiers were let go,
+    // must not replace the key on show with a bare letter.
+    if (event->type() == QEvent::KeyRelease)
+        return true;
     if (event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;

@@ -62,6 +62,8 @@ void PrefController::buildPanel()
     hotKey = new QLineEdit(keys);
     hotKey->setObjectName(QStringLiteral("hotKey"));
     hotKey->setReadOnly(true);
+    // Shown, not typed into: the button beside it records a key.
+    hotKey->setFocusPolicy(Qt::NoFocus);
     auto *changeOpen = new QPushButton(QStringLiteral("Change &Open Key..."), keys);
     changeOpen->setObjectName(QStringLiteral("changeOpenKey"));
     changeOpen->setAutoDefault(false);
@@ -73,6 +75,8 @@ void PrefController::buildPanel()
     quitKey = new QLineEdit(keys);
     quitKey->setObjectName(QStringLiteral("quitKey"));
     quitKey->setReadOnly(true);
+    // Shown, not typed into: the button beside it records a key.
+    quitKey->setFocusPolicy(Qt::NoFocus);
     auto *changeQuit = new QPushButton(QStringLiteral("Change &Quit Key..."), keys);
     changeQuit->setObjectName(QStringLiteral("changeQuitKey"));
     changeQuit->setAutoDefault(false);

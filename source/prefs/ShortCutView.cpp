@@ -5,13 +5,16 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QPainter>
 
 ShortCutView::ShortCutView(QWidget *parent) : QLabel(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     setMinimumSize(160, 28);
     setFrameShape(QFrame::StyledPanel);
+    // The text sits 5 pixels inside the frame on every side.
+    setMargin(5);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);
 }
 
 quint16 ShortCutView::modifiersOf(Qt::KeyboardModifiers modifiers)
@@ -84,11 +87,26 @@ QString ShortCutView::shownText() const
              myChars);
 }
 
-void ShortCutView::paintEvent(QPaintEvent *event)
+void ShortCutView::showChanges()
 {
-    QLabel::paintEvent(event);
-    QPainter painter(this);
-    painter.drawText(rect().adjusted(5, 5, -5, -5), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    setText(shownText());
+}
+
+void ShortCutView::showKey(const QKeyEvent &press)
+{
+    myModifiers = modifiersOf(press.modifiers());
+    myChars = charactersOf(press);
+    m_pressedKey = 0;
+    showChanges();
+}
+
+void ShortCutView::clearKey()
+{
+    myModifiers = 0;
+    myChars.clear();
+    m_pressedKey = 0;
+    m_pressedChars.clear();
+    showChanges();
 }
 
 void ShortCutView::mousePressEvent(QMouseEvent *event)
@@ -101,6 +119,12 @@ void ShortCutView::keyPressEvent(QKeyEvent *event)
 {
     // Taken here, so no other widget acts on it and nothing beeps.
     event->accept();
+    if (event->isAutoRepeat() || isModifierKey(event->key()))
+        return;
+    // The modifiers count as they are now, while the key goes down.
+    m_pressedKey = event->key();
+    m_pressedModifiers = modifiersOf(event->modifiers());
+    m_pressedChars = charactersOf(*event);
 }
 
 void ShortCutView::keyReleaseEvent(QKeyEvent *event)
@@ -109,7 +133,14 @@ void ShortCutView::keyReleaseEvent(QKeyEvent *event)
     // Letting go of a modifier after the key keeps the key shown.
     if (event->isAutoRepeat() || isModifierKey(event->key()))
         return;
-    myModifiers = modifiersOf(event->modifiers());
-    myChars = charactersOf(*event);
-    update();
+    if (event->key() == m_pressedKey) {
+        myModifiers = m_pressedModifiers;
+        myChars = m_pressedChars;
+    } else {
+        // A release whose press went elsewhere: all there is to go by.
+        myModifiers = modifiersOf(event->modifiers());
+        myChars = charactersOf(*event);
+    }
+    m_pressedKey = 0;
+    showChanges();
 }

@@ -7,7 +7,10 @@ class QKeyEvent;
 
 // A small view that shows the key combination last typed into it: the
 // modifier names in a fixed order, then the key's character. A click gives
-// it the keyboard; key presses end here silently, the release is shown.
+// it the keyboard; key presses end here silently, and the key is shown on
+// its release with the modifiers that were held when it went down (people,
+// and xdotool, often let go of Ctrl or Alt before the key itself). The text
+// shown is the label's own text.
 class ShortCutView : public QLabel
 {
     Q_OBJECT
@@ -23,6 +26,12 @@ public:
     quint16 modifiers() const { return myModifiers; }
     QString characters() const { return myChars; }
 
+    // Shows the key of a press at once, with the modifiers held then: for a
+    // recorder that takes the press before the view sees it.
+    void showKey(const QKeyEvent &press);
+    // Empties the view, as it is at creation.
+    void clearKey();
+
     // The modifier masks of a Qt key event in the settings' form.
     static quint16 modifiersOf(Qt::KeyboardModifiers modifiers);
     // The character of a key event without its modifiers (Shift aside):
@@ -33,12 +42,17 @@ public:
     static bool isModifierKey(int qtKey);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void showChanges();
+
     QString myChars;
     quint16 myModifiers = 0;
+    // The last key pressed here, shown when it is let go.
+    int m_pressedKey = 0;
+    quint16 m_pressedModifiers = 0;
+    QString m_pressedChars;
 };

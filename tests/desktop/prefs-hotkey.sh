@@ -62,6 +62,20 @@ xdotool key --clearmodifiers Return
 wait_until 5 window_gone "$PANEL_TITLE" || fail "OK did not close the panel"
 expect_eq "the stored open key" "[2304, 11, 98]" "$(open_key_stored)"
 
+# Opened again: the new key in the panel, and the recorder empty before a key.
+show_preferences
+sleep 0.5
+screenshot prefs-panel-new-key
+xdotool key --clearmodifiers alt+o
+focus_window "$RECORDER_TITLE"
+sleep 0.3
+screenshot prefs-key-recording-again
+xdotool key --clearmodifiers ctrl+alt+b
+wait_until 5 window_gone "$RECORDER_TITLE" || fail "the key-recording panel stayed after a key"
+focus_window "$PANEL_TITLE"
+xdotool key --clearmodifiers Escape
+wait_until 5 window_gone "$PANEL_TITLE" || fail "Escape did not close the panel"
+
 wait_until 5 key_held $VK_B $CMD_OPTION || fail "the new open key is not registered"
 wait_until 5 key_free $VK_V $CMD_SHIFT || fail "the old open key is still registered"
 

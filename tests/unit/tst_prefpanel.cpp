@@ -204,27 +204,47 @@ private slots:
     }
 
     // A key recorded in the small panel becomes the edited key; it is stored
-    // and registered with OK, with the hot keys let go meanwhile.
+    // and registered with OK, with the hot keys let go meanwhile. The keys
+    // go up as xdotool and most hands let them: modifiers first, so the
+    // letter's release carries none.
     void recordingANewOpenKey()
     {
         controller->showPrefs();
-        QTimer::singleShot(0, this, [this] {
+        ShortCutView *view = controller->hotKeyPanel->shortCutView();
+        QTimer::singleShot(0, this, [this, view] {
             QVERIFY(controller->hotKeyPanel->isVisible());
+            QCOMPARE(view->text(), QString());
             // A lone modifier does not end the recording.
-            sendKey(controller->hotKeyPanel->shortCutView(), QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 59);
+            sendKey(view, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier, 59);
+            sendKey(view, QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier, 58);
             QVERIFY(controller->hotKeyPanel->isVisible());
-            sendKey(controller->hotKeyPanel->shortCutView(), QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, 11);
-            // The release shows the key in the panel before it closes.
-            sendKey(controller->hotKeyPanel->shortCutView(), QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, 11);
-            QCOMPARE(controller->hotKeyPanel->shortCutView()->shownText(), QStringLiteral("Alt + Ctrl + b"));
+            QCOMPARE(view->text(), QString());
+            sendKey(view, QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, 11);
+            QCOMPARE(view->text(), QStringLiteral("Alt + Ctrl + b"));
+            sendKey(view, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier | Qt::AltModifier, 59);
+            sendKey(view, QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, 58);
+            sendKey(view, QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, 11);
+            QCOMPARE(view->text(), QStringLiteral("Alt + Ctrl + b"));
         });
         controller->changeHotKey(0);
         QVERIFY(!controller->hotKeyPanel->isVisible());
         QCOMPARE(controller->hotKey->text(), QStringLiteral("Ctrl+Alt+B"));
         QCOMPARE(calls, (QStringList{QStringLiteral("suspend"), QStringLiteral("resume")}));
+
+        // Opened again, the panel shows nothing until a key is pressed.
+        QTimer::singleShot(0, this, [this, view] {
+            QCOMPARE(view->text(), QString());
+            QCOMPARE(view->shownText(), QString());
+            controller->hotKeyPanel->reject();
+        });
+        controller->changeHotKey(0);
+        QCOMPARE(controller->hotKey->text(), QStringLiteral("Ctrl+Alt+B"));
+
         controller->Ok();
         QCOMPARE(prefs->openHotKeyArray(), HotKey(0x0100 | 0x0800, 11, 'b').asArray());
         QVERIFY(calls.contains(QStringLiteral("registerHotKeys")));
+        controller->showPrefs();
+        QCOMPARE(controller->hotKey->text(), QStringLiteral("Ctrl+Alt+B"));
     }
 
     // The modifier names in their order, then the key's character.
@@ -244,14 +264,22 @@ private slots:
     {
         QFETCH(int, modifiers);
         QFETCH(QString, text);
-        ShortCutView view;
-        sendKey(&view, QEvent::KeyPress, Qt::Key_V, Qt::KeyboardModifiers(modifiers), 9);
-        QCOMPARE(view.shownText(), QString());
-        sendKey(&view, QEvent::KeyRelease, Qt::Key_V, Qt::KeyboardModifiers(modifiers), 9);
-        QCOMPARE(view.shownText(), text);
-        // Letting go of a modifier afterwards keeps the key shown.
-        sendKey(&view, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37);
-        QCOMPARE(view.shownText(), text);
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        // Let go of the key, then of the modifiers; or of the modifiers
+        // first, when the key's release carries none.
+        for (const bool modifiersFirst : {false, true}) {
+            ShortCutView view;
+            sendKey(&view, QEvent::KeyPress, Qt::Key_V, mods, 9);
+            QCOMPARE(view.text(), QString());
+            sendKey(&view, QEvent::KeyRelease, Qt::Key_V, modifiersFirst ? Qt::NoModifier : mods, 9);
+            QCOMPARE(view.shownText(), text);
+            QCOMPARE(view.text(), text);
+            // Letting go of a modifier afterwards keeps the key shown.
+            sendKey(&view, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 37);
+            QCOMPARE(view.text(), text);
+            view.clearKey();
+            QCOMPARE(view.text(), QString());
+        }
     }
 
     // Alpha 0.3 over the picture inside a 10-pixel margin, where the
