@@ -33,6 +33,6 @@ rm -rf "$PREFS_DIR"
 mkdir -p "$PREFS_DIR"
 mkfifo "$PREFS_FILE"
 start_tessaline
-[ -p "$(ls -d "$PREFS_DIR"/Tessaline.plist.unreadable-* | head -n 1)" ] \
-    || fail "the named pipe in place of the settings was not moved aside"
+pipe_kept_aside() { [ -p "$(ls -d "$PREFS_DIR"/Tessaline.plist.unreadable-* 2>/dev/null | head -n 1)" ]; }
+wait_until 5 pipe_kept_aside || fail "the named pipe in place of the settings was not moved aside"
 pass "damaged settings files kept"

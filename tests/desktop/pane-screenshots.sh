@@ -22,16 +22,26 @@ share_of() {
         -fill black +opaque white -format '%[fx:mean]' info:
 }
 
-# show_newest <count> <name>: waits for the clip count, shows the window,
-# takes the screenshot and closes the window again.
+# show_newest <count> <name> [<colour> <least share>]: waits for the clip
+# count, shows the window and takes the screenshot. The render runs on a
+# low-priority thread of its own and its result shows when it is done, so
+# with a colour the screenshot is taken again until that colour covers at
+# least the given share of the pane (10 s at most); SHARE is the last share.
 show_newest() {
     wait_until 5 has_count "$1" || fail "clip $1 ($2) was not captured"
     post_show_notification
     wait_until 10 clip_window_shown || fail "the clip window did not come up for $2"
-    # The render runs on its own thread; its result is shown when it is done.
-    sleep 1
-    screenshot "pane-$2"
     LAST_SHOT="${SCREENSHOTS:-$TEST_WORK/screenshots}/pane-$2.png"
+    local deadline=$(($(date +%s) + 10))
+    sleep 1
+    while :; do
+        screenshot "pane-$2"
+        [ $# -ge 4 ] || return 0
+        SHARE=$(share_of "$LAST_SHOT" "$3")
+        awk "BEGIN { exit !($SHARE >= $4) }" && return 0
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.5
+    done
 }
 
 hide_window() {
@@ -46,17 +56,13 @@ wait_for_splash_end
 
 convert -size 160x120 xc:'#ff00ff' -fill '#00ffff' -draw 'rectangle 40,30 120,90' "$TEST_WORK/picture.png"
 copy_file image/png "$TEST_WORK/picture.png"
-show_newest 1 picture
-share=$(share_of "$LAST_SHOT" '#ff00ff')
-note "magenta share of the pane: $share"
-awk "BEGIN { exit !($share > 0.05) }" || problems+=" the copied picture is not seen in the pane;"
+show_newest 1 picture '#ff00ff' 0.05 || problems+=" the copied picture is not seen in the pane;"
+note "magenta share of the pane: $SHARE"
 hide_window
 
 copy_text "The quick brown fox jumps over the lazy dog, again and again and again."
-show_newest 2 text
-share=$(share_of "$LAST_SHOT" '#ffffff')
-note "white share of the pane: $share"
-awk "BEGIN { exit !($share > 0.005) }" || problems+=" the copied text is not seen in the pane;"
+show_newest 2 text '#ffffff' 0.005 || problems+=" the copied text is not seen in the pane;"
+note "white share of the pane: $SHARE"
 hide_window
 
 printf '%s' '{\rtf1\ansi{\fonttbl\f0 Helvetica;}{\colortbl;\red255\green80\blue80;}\f0\fs36 {\b Bold} and {\cf1 red} text}' \
