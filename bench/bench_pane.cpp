@@ -14,7 +14,6 @@
 #include "MemoryPasteboard.h"
 #include "PasteboardTypes.h"
 #include "PlistCodec.h"
-#include "Preferences.h"
 #include "StoreCommands.h"
 #include "StoreSettings.h"
 
@@ -91,7 +90,6 @@ struct Window {
     BenchSettings settings;
     PlainSelection selection;
     std::unique_ptr<ClipControl> store;
-    std::unique_ptr<Preferences> defaults;
     MemoryFocus focus;
     std::unique_ptr<StoreCommands> commands;
     ClipMainView *view = nullptr;
@@ -101,13 +99,11 @@ struct Window {
         qputenv("HOME", QFile::encodeName(home.path()));
         store = std::make_unique<ClipControl>(ClipControlServices{&pasteboard, &alerts, &settings, &selection});
         selection.setStore(store.get());
-        defaults = std::make_unique<Preferences>(QStringLiteral("Tessaline"));
         commands = std::make_unique<StoreCommands>(store.get());
         store->clips() = twelveClips();
         ClipWindowServices services;
         services.store = store.get();
         services.commands = commands.get();
-        services.defaults = defaults.get();
         services.focus = &focus;
         services.alerts = &alerts;
         services.bgColor = [] { return QColor(0, 0, 0, 200); };

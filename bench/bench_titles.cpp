@@ -15,7 +15,6 @@
 #include "MemoryFocus.h"
 #include "MemoryPasteboard.h"
 #include "PasteboardTypes.h"
-#include "Preferences.h"
 #include "StoreCommands.h"
 #include "StoreSettings.h"
 
@@ -60,7 +59,6 @@ struct Window {
     BenchSettings settings;
     PlainSelection selection;
     std::unique_ptr<ClipControl> store;
-    std::unique_ptr<Preferences> defaults;
     MemoryFocus focus;
     std::unique_ptr<StoreCommands> commands;
     ClipMainView *view = nullptr;
@@ -72,7 +70,6 @@ struct Window {
         qputenv("HOME", QFile::encodeName(home.path()));
         store = std::make_unique<ClipControl>(ClipControlServices{&pasteboard, &alerts, &settings, &selection});
         selection.setStore(store.get());
-        defaults = std::make_unique<Preferences>(QStringLiteral("Tessaline"));
         commands = std::make_unique<StoreCommands>(store.get());
         for (int i = 0; i < 11; ++i)
             store->clips().append(makeClipRecord({NSStringPboardType}, {"clip " + QByteArray::number(i)}));
@@ -81,7 +78,6 @@ struct Window {
         ClipWindowServices services;
         services.store = store.get();
         services.commands = commands.get();
-        services.defaults = defaults.get();
         services.focus = &focus;
         services.alerts = &alerts;
         services.bgColor = [] { return QColor(0, 0, 0, 200); };

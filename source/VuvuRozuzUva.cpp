@@ -108,7 +108,7 @@ bool VuvuRozuzUva::start()
     ClipWindowServices window;
     window.store = m_store.get();
     window.commands = m_commands.get();
-    window.defaults = &defaults();
+    window.settings = windowSettingsOf(m_prefs);
     window.showPrefs = [this] { showPrefs(); };
     window.focus = m_focus.get();
     window.alerts = m_alerts.get();

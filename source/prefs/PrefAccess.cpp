@@ -314,6 +314,14 @@ void PrefAccess::screenNum(int number)
     store(QStringLiteral("ScreenNum"), PlistValue(number));
 }
 
+std::optional<int> PrefAccess::storedScreenNum()
+{
+    const PlistValue stored = storedValue(QStringLiteral("ScreenNum"));
+    if (stored.isNone())
+        return std::nullopt;
+    return int(stored.integer());
+}
+
 QStringList PrefAccess::recentSearches()
 {
     QStringList result;

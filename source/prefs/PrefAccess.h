@@ -93,6 +93,9 @@ public:
     void windowPos(const QString &frame);
     int screenNum();
     void screenNum(int number);
+    // "ScreenNum" with its absence told apart: the clip window centres
+    // itself and stores 0 while the key is absent.
+    std::optional<int> storedScreenNum();
     QStringList recentSearches();
     void recentSearches(const QStringList &searches);
 

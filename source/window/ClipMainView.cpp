@@ -9,7 +9,6 @@
 #include "ClipsSearchField.h"
 #include "CloseView.h"
 #include "FocusTracker.h"
-#include "Preferences.h"
 #include "RenamePanel.h"
 #include "WindowResources.h"
 
@@ -24,10 +23,6 @@
 #include <QScreen>
 
 namespace {
-
-const QString windowPosKey = QStringLiteral("WindowPos");
-const QString screenNumKey = QStringLiteral("ScreenNum");
-const QString recentSearchesKey = QStringLiteral("recentSearches");
 
 // The layout: the search field across the top, the twelve buttons stacked
 // on the left with position 11 on top, the preview pane on the right with
@@ -150,10 +145,11 @@ void ClipMainView::awakeFromNib()
     setWindowBackground();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_myWindow->setFrameInParentRect(screen->geometry());
-    m_myWindow->setFrameAutosaveName(windowPosKey, m_services.defaults);
+    m_myWindow->setFrameAutosave(m_services.settings.windowPos, m_services.settings.setWindowPos);
     m_myWindow->setDelegate(this);
 
-    m_searchField->setRecentsAutosaveName(recentSearchesKey, m_services.defaults);
+    m_searchField->setRecentsAutosave(m_services.settings.recentSearches,
+                                      m_services.settings.setRecentSearches);
     m_searchField->repaint();
     m_preView->awakeFromNib(backgroundColor());
     m_preView->display();
@@ -221,7 +217,7 @@ void ClipMainView::showWindow()
     m_preView->display();
 
     const int n = screenNumber();
-    if (n >= 0 && n < QGuiApplication::screens().size() && m_myWindow->setFrameUsingName(windowPosKey)) {
+    if (n >= 0 && n < QGuiApplication::screens().size() && m_myWindow->restoreFrame()) {
         // restored
     } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         // The main screen's size only: its origin is not added.
@@ -255,23 +251,20 @@ void ClipMainView::showWindowEvent()
 
 int ClipMainView::screenNumber()
 {
-    Preferences *defaults = m_services.defaults;
-    if (!defaults)
+    if (!m_services.settings.screenNum)
         return -1;
-    const PlistValue stored = defaults->value(screenNumKey);
-    if (!stored.isInteger()) {
+    const std::optional<int> stored = m_services.settings.screenNum();
+    if (!stored) {
         screenNumber(0);
         return -1;
     }
-    return int(stored.integer());
+    return *stored;
 }
 
 void ClipMainView::screenNumber(int number)
 {
-    if (m_services.defaults) {
-        m_services.defaults->setValue(screenNumKey, PlistValue(number));
-        m_services.defaults->synchronize();
-    }
+    if (m_services.settings.setScreenNum)
+        m_services.settings.setScreenNum(number);
 }
 
 QColor ClipMainView::backgroundColor() const

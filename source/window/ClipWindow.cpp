@@ -1,7 +1,6 @@
 #include "ClipWindow.h"
 
 #include "ClipMainView.h"
-#include "Preferences.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,10 +21,11 @@ ClipWindow::~ClipWindow()
         saveFrameNow();
 }
 
-void ClipWindow::setFrameAutosaveName(const QString &name, Preferences *defaults)
+void ClipWindow::setFrameAutosave(std::function<QString()> read,
+                                  std::function<void(const QString &)> write)
 {
-    m_autosaveName = name;
-    m_defaults = defaults;
+    m_readFrame = std::move(read);
+    m_writeFrame = std::move(write);
 }
 
 QString ClipWindow::frameDescriptor(const QRect &frame, const QRect &screen)
@@ -50,14 +50,11 @@ QRect ClipWindow::frameFromDescriptor(const QString &descriptor)
     return QRect(values[0], values[1], values[2], values[3]);
 }
 
-bool ClipWindow::setFrameUsingName(const QString &name)
+bool ClipWindow::restoreFrame()
 {
-    if (!m_defaults)
+    if (!m_readFrame)
         return false;
-    const PlistValue stored = m_defaults->value(name);
-    if (!stored.isString())
-        return false;
-    const QRect frame = frameFromDescriptor(stored.string());
+    const QRect frame = frameFromDescriptor(m_readFrame());
     if (frame.isEmpty())
         return false;
     // The window's size is fixed by its layout; only the place is restored.
@@ -68,21 +65,21 @@ bool ClipWindow::setFrameUsingName(const QString &name)
 void ClipWindow::saveFrameNow()
 {
     m_saveTimer.stop();
-    if (m_autosaveName.isEmpty() || !m_defaults)
+    if (!m_writeFrame)
         return;
     const QScreen *screen = this->screen();
     const QRect screenRect = screen ? screen->geometry() : QRect();
     const QString value = frameDescriptor(geometry(), screenRect);
-    const PlistValue old = m_defaults->value(m_autosaveName);
-    if (old.isString() && old.string() == value)
+    // A window shown again where it was writes nothing.
+    if (m_readFrame && m_readFrame() == value)
         return;
-    m_defaults->setValue(m_autosaveName, PlistValue(value));
+    m_writeFrame(value);
 }
 
 void ClipWindow::moveEvent(QMoveEvent *event)
 {
     BorderLessWindow::moveEvent(event);
-    if (!m_autosaveName.isEmpty() && isVisible())
+    if (m_writeFrame && isVisible())
         m_saveTimer.start();
 }
 

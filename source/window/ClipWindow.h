@@ -4,8 +4,9 @@
 
 #include <QTimer>
 
+#include <functional>
+
 class ClipMainView;
-class Preferences;
 
 // The clip window. Its controller (ClipMainView, the content view) is its
 // delegate: it hears when the window closes and when it stops being the
@@ -20,10 +21,10 @@ public:
     void setDelegate(ClipMainView *delegate) { m_delegate = delegate; }
     ClipMainView *delegate() const { return m_delegate; }
 
-    // The frame is recorded under `name` in the settings whenever the window
-    // moves, and restored by setFrameUsingName().
-    void setFrameAutosaveName(const QString &name, Preferences *defaults);
-    bool setFrameUsingName(const QString &name);
+    // The frame is recorded through `write` whenever the window comes to
+    // rest after a move, and restored from `read` by restoreFrame().
+    void setFrameAutosave(std::function<QString()> read, std::function<void(const QString &)> write);
+    bool restoreFrame();
     // The recorded form: "x y w h sx sy sw sh", the window's frame and its
     // screen's, in desktop pixels.
     static QString frameDescriptor(const QRect &frame, const QRect &screen);
@@ -41,8 +42,8 @@ protected:
 
 private:
     ClipMainView *m_delegate = nullptr;
-    QString m_autosaveName;
-    Preferences *m_defaults = nullptr;
+    std::function<QString()> m_readFrame;
+    std::function<void(const QString &)> m_writeFrame;
     // Moves come in bursts (a drag moves the window many times); the frame is
     // written once the window has come to rest.
     QTimer m_saveTimer;

@@ -4,13 +4,15 @@
 #include <QImage>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 class Alerts;
 class ClipControl;
 class CompositorWatch;
 class FocusTracker;
-class Preferences;
 
 // What the clip window's commands ask of the rest of the program beyond the
 // store's list: pasting, titles, searching and quitting. StoreCommands
@@ -47,12 +49,44 @@ public:
     virtual void searchFor(const QString &text) = 0;
 };
 
+// The clip window's own settings: its frame ("WindowPos"), its screen
+// ("ScreenNum") and the search field's recent searches ("recentSearches").
+// They are kept by the program's settings object, which writes each change
+// to disk and announces it; the window only reads and asks for writes
+// through these hooks. An empty hook reads as nothing stored and drops the
+// write.
+struct WindowSettings {
+    std::function<QString()> windowPos;
+    std::function<void(const QString &)> setWindowPos;
+    // None while the key is absent.
+    std::function<std::optional<int>()> screenNum;
+    std::function<void(int)> setScreenNum;
+    std::function<QStringList()> recentSearches;
+    std::function<void(const QStringList &)> setRecentSearches;
+};
+
+// The hooks onto a settings object with the accessors windowPos(),
+// storedScreenNum(), screenNum(int) and recentSearches() with their setters.
+// A template, so that this layer needs no header of the settings library.
+template <class Settings>
+WindowSettings windowSettingsOf(Settings &settings)
+{
+    WindowSettings hooks;
+    hooks.windowPos = [&settings] { return settings.windowPos(); };
+    hooks.setWindowPos = [&settings](const QString &frame) { settings.windowPos(frame); };
+    hooks.screenNum = [&settings] { return settings.storedScreenNum(); };
+    hooks.setScreenNum = [&settings](int number) { settings.screenNum(number); };
+    hooks.recentSearches = [&settings] { return settings.recentSearches(); };
+    hooks.setRecentSearches = [&settings](const QStringList &searches) { settings.recentSearches(searches); };
+    return hooks;
+}
+
 // Everything the clip window is built on. Every pointer must outlive the
 // window.
 struct ClipWindowServices {
     ClipControl *store = nullptr;
     ClipCommands *commands = nullptr;
-    Preferences *defaults = nullptr;   // "WindowPos", "ScreenNum", "recentSearches"
+    WindowSettings settings;           // "WindowPos", "ScreenNum", "recentSearches"
     FocusTracker *focus = nullptr;     // the window the paste must land in
     Alerts *alerts = nullptr;
     CompositorWatch *compositor = nullptr; // none: the windows stay translucent

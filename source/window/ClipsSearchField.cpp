@@ -1,7 +1,6 @@
 #include "ClipsSearchField.h"
 
 #include "ClipMainView.h"
-#include "Preferences.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -24,10 +23,11 @@ ClipsSearchField::ClipsSearchField(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::returnPressed, this, &ClipsSearchField::textDidEndEditing);
 }
 
-void ClipsSearchField::setRecentsAutosaveName(const QString &name, Preferences *defaults)
+void ClipsSearchField::setRecentsAutosave(std::function<QStringList()> read,
+                                          std::function<void(const QStringList &)> write)
 {
-    m_recentsName = name;
-    m_defaults = defaults;
+    m_readRecents = std::move(read);
+    m_writeRecents = std::move(write);
     auto *completer = new QCompleter(recentSearches(), this);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     setCompleter(completer);
@@ -50,31 +50,19 @@ bool ClipsSearchField::recentsListOpen() const
 
 QStringList ClipsSearchField::recentSearches() const
 {
-    QStringList result;
-    if (!m_defaults || m_recentsName.isEmpty())
-        return result;
-    const PlistValue stored = m_defaults->value(m_recentsName);
-    if (const PlistArrayRef array = stored.array()) {
-        for (const PlistValue &item : *array)
-            if (item.isString())
-                result << item.string();
-    }
-    return result;
+    return m_readRecents ? m_readRecents() : QStringList();
 }
 
 void ClipsSearchField::rememberSearch(const QString &text)
 {
-    if (!m_defaults || m_recentsName.isEmpty() || text.isEmpty())
+    if (!m_writeRecents || text.isEmpty())
         return;
     QStringList recents = recentSearches();
     recents.removeAll(text);
     recents.prepend(text);
     while (recents.size() > recentsKept)
         recents.removeLast();
-    auto array = std::make_shared<PlistArray>();
-    for (const QString &item : recents)
-        array->append(PlistValue(item));
-    m_defaults->setValue(m_recentsName, PlistValue(array));
+    m_writeRecents(recents);
     if (auto *model = completer() ? qobject_cast<QStringListModel *>(completer()->model()) : nullptr)
         model->setStringList(recents);
 }

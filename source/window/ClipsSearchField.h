@@ -2,8 +2,9 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 class ClipMainView;
-class Preferences;
 
 // The clip window's search field. Typing narrows the clip buttons at every
 // keystroke; leaving the field (Return, Tab, a click elsewhere) gives the
@@ -16,8 +17,10 @@ public:
     explicit ClipsSearchField(QWidget *parent = nullptr);
 
     void setController(ClipMainView *controller) { m_controller = controller; }
-    // The recent searches are kept in the settings under `name`.
-    void setRecentsAutosaveName(const QString &name, Preferences *defaults);
+    // The recent searches are read from `read` and each new list is handed
+    // to `write`, which keeps it in the settings.
+    void setRecentsAutosave(std::function<QStringList()> read,
+                            std::function<void(const QStringList &)> write);
     QStringList recentSearches() const;
 
     bool isBezeled() const { return false; }
@@ -38,6 +41,6 @@ private:
 
     ClipMainView *m_controller = nullptr;
     bool m_editing = false;
-    QString m_recentsName;
-    Preferences *m_defaults = nullptr;
+    std::function<QStringList()> m_readRecents;
+    std::function<void(const QStringList &)> m_writeRecents;
 };

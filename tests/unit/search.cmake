@@ -7,7 +7,7 @@ add_dependencies(tst_quarry Quarry3 Quarry4)
 
 tessaline_unit_test(tst_search
     SOURCES unit/tst_search.cpp unit/StoreFixture.h
-    LIBS tessaline_search tessaline_window tessaline_store tessaline_platform_memory Qt6::Widgets)
+    LIBS tessaline_search tessaline_window tessaline_settings tessaline_store tessaline_platform_memory Qt6::Widgets)
 add_dependencies(tst_search Quarry3 Quarry4)
 
 # A program with a resource folder of its own, holding a Quarry4 built for

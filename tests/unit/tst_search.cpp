@@ -9,6 +9,7 @@
 #include "ClipsSearchField.h"
 #include "CompositorWatch.h"
 #include "MemoryFocus.h"
+#include "PrefAccess.h"
 #include "Preferences.h"
 #include "Searcher.h"
 #include "StoreCommands.h"
@@ -47,7 +48,7 @@ struct SearchFixture : StoreFixture {
 struct WindowSearchFixture : SearchFixture {
     static bool forgetSettings() { return QFile::remove(Preferences(QStringLiteral("Tessaline")).filePath()); }
     bool settingsForgotten = forgetSettings();
-    Preferences defaults{QStringLiteral("Tessaline")};
+    PrefAccess prefs;
     MemoryFocus focus;
     FixedCompositorWatch compositor{true};
     StoreCommands commands{&store};
@@ -59,7 +60,7 @@ struct WindowSearchFixture : SearchFixture {
         ClipWindowServices services;
         services.store = &store;
         services.commands = &commands;
-        services.defaults = &defaults;
+        services.settings = windowSettingsOf(prefs);
         services.focus = &focus;
         services.alerts = &alerts;
         services.compositor = &compositor;

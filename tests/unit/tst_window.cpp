@@ -12,6 +12,7 @@
 #include "CloseView.h"
 #include "CompositorWatch.h"
 #include "MemoryFocus.h"
+#include "PrefAccess.h"
 #include "Preferences.h"
 #include "RenamePanel.h"
 #include "SplashView.h"
@@ -115,7 +116,8 @@ struct WindowFixture : StoreFixture {
         return QFile::remove(Preferences(QStringLiteral("Tessaline")).filePath());
     }
     bool settingsForgotten = forgetSettings();
-    Preferences defaults{QStringLiteral("Tessaline")};
+    PrefAccess prefs;
+    Preferences &defaults = prefs.defaults();
     MemoryFocus focus;
     FixedCompositorWatch compositor{true};
     RecordingCommands commands{&store};
@@ -130,7 +132,7 @@ struct WindowFixture : StoreFixture {
         ClipWindowServices services;
         services.store = &store;
         services.commands = &commands;
-        services.defaults = &defaults;
+        services.settings = windowSettingsOf(prefs);
         services.focus = &focus;
         services.alerts = &alerts;
         services.compositor = &compositor;
@@ -200,6 +202,8 @@ private slots:
     void buttonFontFollowsHeight();
     void buttonMarksAndNumbers();
     void firstShowCentresThenRestores();
+    void windowSettingsAnnounceTheirKeys_data();
+    void windowSettingsAnnounceTheirKeys();
     void showWindowDoesNothingWhileModal();
     void closingClearsSearch();
     void typingSearchesAtEveryChange();
@@ -816,6 +820,51 @@ void TestWindow::firstShowCentresThenRestores()
     window->move(300, 300);
     f.show();
     QCOMPARE(window->pos(), QPoint(37, 41));
+}
+
+// The window's own settings go through the settings object: each change is
+// on disk when the action returns and is announced with its key.
+void TestWindow::windowSettingsAnnounceTheirKeys_data()
+{
+    QTest::addColumn<std::function<void(WindowFixture &)>>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("frame") << std::function<void(WindowFixture &)>([](WindowFixture &f) {
+        f.view->myWindow()->move(53, 61);
+        f.view->myWindow()->saveFrameNow();
+    }) << QStringLiteral("WindowPos") << QStringLiteral("53 61 ");
+    QTest::newRow("recent search") << std::function<void(WindowFixture &)>([](WindowFixture &f) {
+        QTest::keyRelease(f.view, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(f.view->searchField(), QStringLiteral("clip 2"));
+        QTest::keyPress(f.view->searchField(), Qt::Key_Return);
+    }) << QStringLiteral("recentSearches") << QStringLiteral("clip 2");
+    QTest::newRow("screen") << std::function<void(WindowFixture &)>([](WindowFixture &f) {
+        f.view->screenNumber(0);
+    }) << QStringLiteral("ScreenNum") << QStringLiteral("0");
+}
+
+void TestWindow::windowSettingsAnnounceTheirKeys()
+{
+    QFETCH(std::function<void(WindowFixture &)>, change);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    WindowFixture f(3);
+    f.show();
+    QSignalSpy changed(&f.prefs, &PrefAccess::settingChanged);
+    change(f);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), key);
+    // Read back from the file by a settings object of its own.
+    const PlistValue onDisk = Preferences(QStringLiteral("Tessaline")).value(key);
+    QString text;
+    if (onDisk.isString())
+        text = onDisk.string();
+    else if (onDisk.isInteger())
+        text = QString::number(onDisk.integer());
+    else if (const PlistArrayRef array = onDisk.array(); array && !array->isEmpty())
+        text = array->at(0).string();
+    QVERIFY2(text.startsWith(stored), qPrintable(key + QStringLiteral(": ") + text));
 }
 
 void TestWindow::showWindowDoesNothingWhileModal()
