@@ -50,11 +50,8 @@ std::unique_ptr<TrigramTable> TrigramTable::reuseOrCreate()
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                        nullptr);
     std::unique_ptr<TrigramTable> table(new TrigramTable(db));
-    // Segments are merged by finish() itself, all at once: no merging work
-    // while rows are written.
     if (opened != SQLITE_OK
-        || !table->exec("CREATE VIRTUAL TABLE docs USING fts5(body, tokenize = 'trigram case_sensitive 0')")
-        || !table->exec("INSERT INTO docs(docs, rank) VALUES('automerge', 0)"))
+        || !table->exec("CREATE VIRTUAL TABLE docs USING fts5(body, tokenize = 'trigram case_sensitive 0')"))
         return nullptr;
     table->m_insert = table->prepare("INSERT INTO docs(body) VALUES (?1)");
     table->m_delete = table->prepare("DELETE FROM docs WHERE rowid = ?1");
