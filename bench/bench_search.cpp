@@ -1,7 +1,9 @@
 // The search field's costs over a full history of twelve text clips of
 // 1000 characters each: one keystroke's search (the store's searchFor with
 // the plug-in's query and the new filtered list) and the index rebuilt at
-// every save (newSearcher: a fresh plug-in object indexing the list).
+// every save (newSearcher: a fresh plug-in object indexing the list), both
+// for a save that changed nothing and for the save after a capture (the
+// oldest clip trimmed, a new one appended, so every clip changes place).
 #include "AppKitVersion.h"
 #include "ClipControl.h"
 #include "MemoryAlerts.h"
@@ -84,12 +86,61 @@ void rebuildAtSave(benchmark::State &state, double version)
         history.store->newSearcher();
 }
 
+// Clips that captures bring, made before the clock runs; more than the list
+// holds, so that each appended clip is new to the index.
+ClipList capturedClips()
+{
+    ClipList clips;
+    for (int i = 0; i < 64; ++i)
+        clips.append(makeClipRecord({NSStringPboardType}, {clipText(100 + i)}));
+    return clips;
+}
+
+void captureAndSave(History &history, const ClipList &captured, int &next)
+{
+    ClipList &list = history.store->clips();
+    list.removeFirst();
+    list.append(captured.at(next++ % captured.size()));
+    history.store->newSearcher();
+}
+
+void rebuildAfterCapture(benchmark::State &state, double version)
+{
+    History history(version);
+    const ClipList captured = capturedClips();
+    int next = 0;
+    for (auto _ : state)
+        captureAndSave(history, captured, next);
+}
+
+// A keystroke after a long session of captures, each rebuilding the index.
+void keystrokeAfterCaptures(benchmark::State &state, double version, const QString &text)
+{
+    History history(version);
+    const ClipList captured = capturedClips();
+    int next = 0;
+    for (int i = 0; i < 1000; ++i)
+        captureAndSave(history, captured, next);
+    for (auto _ : state) {
+        history.store->searchFor(text);
+        benchmark::DoNotOptimize(history.store->count());
+    }
+    state.counters["hits"] = history.store->count();
+}
+
 void quarry4Word(benchmark::State &state) { keystroke(state, 824.0, QStringLiteral("keyboar")); }
 void quarry4TwoWords(benchmark::State &state) { keystroke(state, 824.0, QStringLiteral("cafe selec")); }
 void quarry4OneLetter(benchmark::State &state) { keystroke(state, 824.0, QStringLiteral("k")); }
 void quarry3Word(benchmark::State &state) { keystroke(state, 799.9, QStringLiteral("keyboar")); }
 void quarry4Rebuild(benchmark::State &state) { rebuildAtSave(state, 824.0); }
 void quarry3Rebuild(benchmark::State &state) { rebuildAtSave(state, 799.9); }
+void quarry4RebuildAfterCapture(benchmark::State &state) { rebuildAfterCapture(state, 824.0); }
+void quarry3RebuildAfterCapture(benchmark::State &state) { rebuildAfterCapture(state, 799.9); }
+void quarry4WordAfterCaptures(benchmark::State &state) { keystrokeAfterCaptures(state, 824.0, QStringLiteral("keyboar")); }
+void quarry4TwoWordsAfterCaptures(benchmark::State &state)
+{
+    keystrokeAfterCaptures(state, 824.0, QStringLiteral("cafe selec"));
+}
 
 } // namespace
 
@@ -99,6 +150,10 @@ BENCHMARK(quarry4OneLetter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry3Word)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry4Rebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry3Rebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry4RebuildAfterCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry3RebuildAfterCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry4WordAfterCaptures)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry4TwoWordsAfterCaptures)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -1,5 +1,7 @@
 #include "FtsQuarry.h"
 
+#include "TrigramTable.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,11 +15,6 @@ constexpr int trigram = 3;
 
 // Folded text of this length is indexed; descriptions are cut at 1000.
 constexpr int indexedLength = 1000;
-
-bool exec(sqlite3 *db, const char *sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
 
 // A prepared statement that is finalized however the scope is left.
 class Statement
@@ -108,28 +105,19 @@ QString FtsQuarry::folded(const QString &text)
 
 void FtsQuarry::closeIndex()
 {
-    if (m_myIndex)
-        sqlite3_close(m_myIndex);
-    m_myIndex = nullptr;
+    // The table goes on to the next index, which starts from its rows.
+    TrigramTable::keep(std::move(m_myIndex));
     m_indexed.clear();
     m_names.clear();
+    m_documentOfRow.clear();
 }
 
 void FtsQuarry::createNewIndex()
 {
     closeIndex();
-    sqlite3 *db = nullptr;
-    // The index lives in memory only, and only the main thread uses it.
-    const int opened = sqlite3_open_v2(":memory:", &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-    if (opened != SQLITE_OK
-        || !exec(db, "CREATE VIRTUAL TABLE docs USING fts5("
-                     "name UNINDEXED, body, tokenize = 'trigram case_sensitive 0')")) {
-        sqlite3_close(db);
-        return;
-    }
-    m_myIndex = db;
+    m_myIndex = TrigramTable::reuseOrCreate();
+    if (m_myIndex)
+        m_myIndex->begin();
 }
 
 QString FtsQuarry::stringForDict(const QuarryClip &dict)
@@ -141,22 +129,21 @@ void FtsQuarry::addObjectToIndex(const QuarryClip &dict, const QString &name)
 {
     if (!m_myIndex)
         return;
-    Statement insert(m_myIndex, QStringLiteral("INSERT INTO docs(rowid, name, body) VALUES (?1, ?2, ?3)"));
-    if (!insert)
+    // Folding costs more than looking the text up: only a text new to the
+    // table is folded.
+    const QString text = stringForDict(dict);
+    const qint64 row = m_myIndex->claim(text, [&text] { return folded(text); });
+    if (row < 0)
         return;
-    sqlite3_bind_int64(insert.get(), 1, m_indexed.size() + 1);
-    insert.bind(2, name);
-    insert.bind(3, folded(stringForDict(dict)));
-    if (sqlite3_step(insert.get()) != SQLITE_DONE)
-        return;
+    m_documentOfRow.insert(row, int(m_indexed.size()));
     m_indexed.append(dict);
     m_names.append(name);
 }
 
 void FtsQuarry::flush()
 {
-    if (m_myIndex && !sqlite3_get_autocommit(m_myIndex))
-        exec(m_myIndex, "COMMIT");
+    if (m_myIndex)
+        m_myIndex->finish();
 }
 
 void FtsQuarry::controller(QuarryStore *store)
@@ -165,10 +152,6 @@ void FtsQuarry::controller(QuarryStore *store)
     const QList<QuarryClip> clips = store ? store->clips() : QList<QuarryClip>();
     m_searchMax = int(clips.size());
     createNewIndex();
-    // One transaction for the whole list: a commit per document would cost
-    // more than the documents.
-    if (m_myIndex)
-        exec(m_myIndex, "BEGIN");
     for (int i = 0; i < m_searchMax; ++i)
         addObjectToIndex(clips.at(i), QString::number(i));
     flush();
@@ -176,13 +159,7 @@ void FtsQuarry::controller(QuarryStore *store)
 
 QStringList FtsQuarry::documentNames() const
 {
-    QStringList names;
-    if (!m_myIndex)
-        return names;
-    Statement select(m_myIndex, QStringLiteral("SELECT name FROM docs ORDER BY rowid"));
-    while (select && sqlite3_step(select.get()) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select.get(), 0)));
-    return names;
+    return m_myIndex ? m_names : QStringList();
 }
 
 QList<QuarryClip> FtsQuarry::searchFor(const QString &query)
@@ -207,17 +184,15 @@ QList<QuarryClip> FtsQuarry::searchFor(const QString &query)
     for (qsizetype i = 0; i < shortWords.size(); ++i)
         conditions << QStringLiteral("body LIKE ?%1 ESCAPE '\\'").arg(i + 2);
 
-    QString sql = QStringLiteral("SELECT rowid FROM docs");
+    // bm25 needs a full-text match to score; without one the order of the
+    // list is all there is. The rows are not in list order (the table is
+    // reused), so the hits are put in order here, ties in list order.
+    const bool ranked = rankedByRelevance() && !phrases.isEmpty();
+    QString sql = ranked ? QStringLiteral("SELECT rowid, bm25(docs) FROM docs") : QStringLiteral("SELECT rowid FROM docs");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    // bm25 needs a full-text match to score; without one the order of the
-    // list is all there is.
-    sql += rankedByRelevance() && !phrases.isEmpty() ? QStringLiteral(" ORDER BY rank")
-                                                      : QStringLiteral(" ORDER BY rowid");
-    if (limitedToSearchMax())
-        sql += QStringLiteral(" LIMIT %1").arg(qMax(0, m_searchMax));
 
-    Statement select(m_myIndex, sql);
+    Statement select(m_myIndex->database(), sql);
     if (!select)
         return {};
     if (!phrases.isEmpty())
@@ -225,11 +200,26 @@ QList<QuarryClip> FtsQuarry::searchFor(const QString &query)
     for (qsizetype i = 0; i < shortWords.size(); ++i)
         select.bind(int(i + 2), likePattern(shortWords.at(i)));
 
-    QList<QuarryClip> hits;
+    // Documents that match, with their score (lower is better).
+    struct Match {
+        int document;
+        double score;
+    };
+    QList<Match> matches;
     while (sqlite3_step(select.get()) == SQLITE_ROW) {
-        const qint64 row = sqlite3_column_int64(select.get(), 0);
-        if (row >= 1 && row <= m_indexed.size())
-            hits.append(m_indexed.at(row - 1));
+        const auto document = m_documentOfRow.constFind(sqlite3_column_int64(select.get(), 0));
+        if (document != m_documentOfRow.constEnd())
+            matches.append({*document, ranked ? sqlite3_column_double(select.get(), 1) : 0.0});
     }
+    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
+        return a.score != b.score ? a.score < b.score : a.document < b.document;
+    });
+    if (limitedToSearchMax() && matches.size() > qMax(0, m_searchMax))
+        matches.resize(qMax(0, m_searchMax));
+
+    QList<QuarryClip> hits;
+    hits.reserve(matches.size());
+    for (const Match &match : std::as_const(matches))
+        hits.append(m_indexed.at(match.document));
     return hits;
 }

@@ -2,14 +2,22 @@
 
 #include "QuarryInterface.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
-struct sqlite3;
+#include <memory>
+
+class TrigramTable;
 
 // The index both search plug-ins share: an SQLite FTS5 table in an in-memory
 // database, one row per clip, tokenized into trigrams so that a word of the
 // query matches anywhere inside a word of the clip's text.
+//
+// The table is the one the previous index left (TrigramTable): clips whose
+// text it already holds keep their rows, so a save that changed one clip
+// tokenizes one text. Rows are therefore not in list order; each index maps
+// its rows to the places its documents were named by.
 //
 // Texts are folded before they are indexed and before they are looked up
 // (folded()), so case and accents do not matter: "cafe" finds "Café".
@@ -59,12 +67,15 @@ private:
     void closeIndex();
 
     QuarryStore *m_controller = nullptr;
-    sqlite3 *m_myIndex = nullptr;
+    std::unique_ptr<TrigramTable> m_myIndex;
     int m_searchMax = 0;
-    // The clip each row was made from, by rowid - 1. A hit answers the
-    // record that was indexed, not whatever record stands at that place of
-    // the full list now: a paste can move a clip to the newest place
-    // without a save, so the places may have shifted since.
+    // The documents in the order they were added: the clip each was made
+    // from and its name. A hit answers the record that was indexed, not
+    // whatever record stands at that place of the full list now: a paste can
+    // move a clip to the newest place without a save, so the places may
+    // have shifted since.
     QList<QuarryClip> m_indexed;
     QStringList m_names;
+    // The document (index into m_indexed) of each row of the table.
+    QHash<qint64, int> m_documentOfRow;
 };

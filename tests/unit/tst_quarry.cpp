@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A store with these clips and a plug-in object indexing them.
@@ -70,6 +72,8 @@ private slots:
     void emptyListIndexesNothing_data() { plugins_data(); }
     void emptyListIndexesNothing();
     void quarry3KeepsListOrderQuarry4RanksByRelevance();
+    void eachSaveIndexesTheListAsItIsNow_data() { plugins_data(); }
+    void eachSaveIndexesTheListAsItIsNow();
 
 private:
     void plugins_data()
@@ -212,6 +216,58 @@ void TestQuarry::quarry3KeepsListOrderQuarry4RanksByRelevance()
     QCOMPARE(quarry3.hitIndexes(QStringLiteral("zebra")), (QList<int>{0, 1}));
     QuarryFixture quarry4(QStringLiteral("Quarry4"), clips);
     QCOMPARE(quarry4.hitIndexes(QStringLiteral("zebra")), (QList<int>{1, 0}));
+}
+
+// The changes saves make to a list of twelve texts, each followed by a new
+// index as at a save: every index answers for the list as it is then, in
+// the order a newly made index (built alongside, from nothing) answers.
+void TestQuarry::eachSaveIndexesTheListAsItIsNow()
+{
+    QFETCH(QString, plugin);
+    auto text = [](int i) {
+        return QStringLiteral("clip%1 group%2 shared %3").arg(i).arg(i % 3).arg(QString(i % 5 + 1, u'z'));
+    };
+    QStringList list;
+    for (int i = 0; i < 12; ++i)
+        list << text(i);
+    const QList<std::function<void()>> saves{
+        [&] { list.removeFirst(); list << text(12); },          // a capture trims the oldest
+        [&] { list.replace(5, QStringLiteral("edited group1 shared")); },
+        [&] { list.move(2, 11); },                              // a paste moves a clip
+        [&] { list.replace(7, list.at(3)); },                   // two equal texts
+        [&] {},                                                 // nothing changed
+        [&] { list = list.mid(9); },                            // three left
+        [&] { list.clear(); },
+        [&] { for (int i = 20; i < 32; ++i) list << text(i); },
+    };
+    const QStringList queries{QStringLiteral("shared"), QStringLiteral("group1"), QStringLiteral("zzz"),
+                              QStringLiteral("clip1"), QStringLiteral("edited"), QStringLiteral("z")};
+
+    QuarryFixture saved(plugin, texts(list));
+    QVERIFY(saved.quarry);
+    for (qsizetype save = 0; save < saves.size(); ++save) {
+        saves.at(save)();
+        saved.store.clips() = texts(list);
+        saved.quarry.reset(); // the old index goes first, as at a save
+        saved.quarry.reset(Searcher::pluginClass(plugin)->create());
+        saved.quarry->controller(&saved.bridge);
+
+        QStringList names;
+        for (qsizetype i = 0; i < list.size(); ++i)
+            names << QString::number(i);
+        QCOMPARE(saved.quarry->documentNames(), names);
+        const QuarryFixture fresh(plugin, texts(list));
+        for (const QString &query : queries) {
+            QList<int> expected;
+            for (qsizetype i = 0; i < list.size(); ++i)
+                if (list.at(i).contains(query))
+                    expected << int(i);
+            QList<int> found = saved.hitIndexes(query);
+            QCOMPARE(found, const_cast<QuarryFixture &>(fresh).hitIndexes(query));
+            std::sort(found.begin(), found.end());
+            QVERIFY2(found == expected, qPrintable(QStringLiteral("save %1, query %2").arg(save).arg(query)));
+        }
+    }
 }
 
 QTEST_MAIN(TestQuarry)
