@@ -212,8 +212,21 @@ void ClipPreview::display()
 
 void ClipPreview::renderFinished()
 {
+    // A render that ends while the window is away waits in the buffer for
+    // the next showing, whose display pass also asks for a fresh render.
+    // Marking it here would make that first pass skip the fresh render and
+    // leave the pane empty until the selection moves.
+    if (!isVisible())
+        return;
     m_showingFinishedRender = true;
     update();
+}
+
+void ClipPreview::hideEvent(QHideEvent *event)
+{
+    // Marked as finished but hidden before its display pass: see above.
+    m_showingFinishedRender = false;
+    QWidget::hideEvent(event);
 }
 
 void ClipPreview::paintEvent(QPaintEvent *)
