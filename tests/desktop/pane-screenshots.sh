@@ -62,9 +62,10 @@ hide_window
 
 copy_text "The quick brown fox jumps over the lazy dog, again and again and again."
 if ! show_newest 2 text '#ffffff' 0.005; then
-    # Seen in loaded full runs before hidden panes dropped their stale
-    # "finished" mark: the second showing of the window kept an empty pane.
-    # A second showing must draw it in any case.
+    # A render that ended while the window was hidden once left this
+    # second showing's pane empty (tst_preview covers that now). Should the
+    # pane stay empty again, the note says so, and a further showing must
+    # draw the text in any case.
     note "the text did not show on the window's second showing; showing it again"
     hide_window
     show_newest 2 text '#ffffff' 0.005 || problems+=" the copied text is not seen in the pane;"

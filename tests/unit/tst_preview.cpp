@@ -154,6 +154,32 @@ private slots:
         QTRY_COMPARE(pane->compositeCount(), 2);
     }
 
+    void renderEndingWhileHiddenLeavesTheNextShowingAFreshRender()
+    {
+        StoreFixture fixture;
+        fixture.captureText("first");
+        RecordingHost host(&fixture.store);
+        QWidget window;
+        window.resize(300, 400);
+        auto *pane = new ClipPreview(QRect(0, 0, 198, 294), &window);
+        pane->setSView(&host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(pane->compositeCount(), 1);
+
+        // A render asked for as the window goes away ends while it is hidden.
+        pane->display();
+        window.hide();
+        pane->pipeline().waitUntilIdle();
+        QCoreApplication::processEvents();
+        const int rendersWhileHidden = pane->pipeline().rendersDrawn();
+
+        // The next showing asks for a render of what is selected then.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(pane->pipeline().rendersDrawn() > rendersWhileHidden);
+    }
+
     void freshPaneCompositesNothingUntilARenderFinished()
     {
         StoreFixture fixture;
