@@ -3,9 +3,8 @@
 #include "ClipControl.h"
 #include "PlistCodec.h"
 #include "PasteboardTypes.h"
+#include "PictureData.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QUrl>
 
 #include <clocale>
@@ -41,22 +40,6 @@ QString formatDate(const QDateTime &time, const QString &format)
     return QString::fromUtf8(text, qsizetype(length));
 }
 
-std::optional<QSize> pictureSize(const QByteArray &data)
-{
-    if (data.isEmpty())
-        return std::nullopt;
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!reader.canRead())
-        return std::nullopt;
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return std::nullopt;
-    return size;
-}
-
 QString webArchiveSource(const QByteArray &archive)
 {
     const PlistReadResult read = Plist::read(archive);
@@ -85,7 +68,7 @@ QString currentMetaData(int clipCount, const PreviewController *clip, const QStr
     for (const QString &type : clip->types()) {
         if (type != ZedoVorozOzevezoZuzurevUdizOvod) {
             const std::optional<QByteArray> data = clip->currentDataForType(type);
-            if (const std::optional<QSize> size = data ? pictureSize(*data) : std::nullopt) {
+            if (const std::optional<QSize> size = data ? PictureData::headerSizeOf(*data) : std::nullopt) {
                 if (!text.isEmpty())
                     text += QLatin1Char('\n');
                 text += QStringLiteral("Image %1 x %2").arg(size->width()).arg(size->height());

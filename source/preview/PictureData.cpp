@@ -63,7 +63,7 @@ QImage pdfAt(const QByteArray &data, const QSize &size)
 
 } // namespace
 
-std::optional<QSizeF> sizeOf(const QByteArray &data)
+std::optional<QSize> headerSizeOf(const QByteArray &data)
 {
     if (data.isEmpty())
         return std::nullopt;
@@ -71,14 +71,28 @@ std::optional<QSizeF> sizeOf(const QByteArray &data)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return size;
+}
+
+std::optional<QSizeF> sizeOf(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    if (const std::optional<QSize> size = headerSizeOf(data))
+        return size->isEmpty() ? std::nullopt : std::optional<QSizeF>(QSizeF(*size));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     if (reader.canRead()) {
-        QSize size = reader.size();
-        if (!size.isValid()) {
-            // A format whose header does not tell its size: the one full
-            // decode there is no way around.
-            const QImage image = reader.read();
-            size = image.size();
-        }
+        // A format whose header does not tell its size: the one full decode
+        // there is no way around.
+        const QSize size = reader.read().size();
         if (!size.isEmpty())
             return QSizeF(size);
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 #include <optional>
@@ -13,8 +14,13 @@
 // shown at. Every function keeps no state and is safe on any thread.
 namespace PictureData {
 
-// The picture's own size in pixels (a PDF page's in points), read from the
-// header alone; nothing when the data is no readable picture.
+// The picture's own size in pixels as its header tells it; nothing when the
+// data is no readable picture or its header holds no size. Never decodes.
+std::optional<QSize> headerSizeOf(const QByteArray &data);
+
+// The picture's own size in pixels (a PDF page's in points): from the header
+// where it tells it, else from one full decode; nothing when the data is no
+// readable picture.
 std::optional<QSizeF> sizeOf(const QByteArray &data);
 
 // Where a picture of `picture` size is drawn in `rect`: shrunk to fit (never
