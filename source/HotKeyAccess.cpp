@@ -94,6 +94,16 @@ quintptr VuvuRozuzUva::hotKeyRef1() const
     return m_hotKeys ? m_hotKeys->hotKeyRef1() : 0;
 }
 
+void VuvuRozuzUva::pasteAt(int position)
+{
+    if (!m_store || !m_mainView || !m_store->clipAtIndex(position))
+        return;
+    // The program in front now is the one the user asked to paste into.
+    if (m_focus)
+        m_focus->rememberFocus();
+    m_mainView->menuWasPressed(position);
+}
+
 QMenu *VuvuRozuzUva::statusMenu()
 {
     if (!m_store)

@@ -59,23 +59,58 @@ SingleInstance::Claim SingleInstance::claim()
 
 void SingleInstance::reopen()
 {
-    emit showRequested();
+    requestShow();
 }
 
 QString SingleInstance::version()
 {
-    emit showRequested();
+    requestShow();
     return QCoreApplication::applicationVersion();
 }
 
 void SingleInstance::activate()
 {
-    emit showRequested();
+    requestShow();
+}
+
+void SingleInstance::requestShow()
+{
+    // After the answer: the caller (a key binding's "tessaline --show")
+    // ends at once instead of waiting for the window to be drawn.
+    QMetaObject::invokeMethod(this, &SingleInstance::showRequested, Qt::QueuedConnection);
 }
 
 void SingleInstance::showPreferences()
 {
     emit prefsRequested();
+}
+
+void SingleInstance::quit()
+{
+    // After the answer has gone out, so the caller is not left waiting on
+    // a process that is ending.
+    QMetaObject::invokeMethod(this, &SingleInstance::quitRequested, Qt::QueuedConnection);
+}
+
+void SingleInstance::paste(int position)
+{
+    if (position < 0 || position > 11) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs,
+                           QStringLiteral("no clip window position %1: positions go from 0 to 11")
+                               .arg(position));
+        return;
+    }
+    if (m_clipAtPosition && !m_clipAtPosition(position)) {
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::InvalidArgs,
+                           QStringLiteral("the clip window shows no clip at position %1").arg(position));
+        return;
+    }
+    // The paste waits for the keyboard and the receiver, which takes a
+    // while: the caller is answered first.
+    QMetaObject::invokeMethod(
+        this, [this, position] { emit pasteRequested(position); }, Qt::QueuedConnection);
 }
 
 void SingleInstance::showTessalineNotification()

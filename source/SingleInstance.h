@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 // One Tessaline per session, through the D-Bus session bus: the first
 // instance owns the service name; a later launch asks it to show its window
 // and exits. Any process may also post the signal ShowTessalineNotification
 // of our interface, from any path, to bring up the window.
-class SingleInstance : public QObject
+class SingleInstance : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.tessaline.Tessaline")
@@ -34,11 +37,29 @@ public slots:
     void activate();
     // Opens the preferences panel.
     void showPreferences();
+    // The quit action (tessaline --quit).
+    void quit();
+    // Pastes the clip at a clip window position into the program in front
+    // (tessaline --paste N). Answered before the paste runs, with an error
+    // for a position outside 0 to 11 or one that shows no clip.
+    void paste(int position);
+
+public:
+    // Whether a clip window position shows a clip; paste() asks it.
+    void setClipAtPosition(std::function<bool(int)> shows) { m_clipAtPosition = std::move(shows); }
 
 signals:
     void showRequested();
     void prefsRequested();
+    void quitRequested();
+    // Delivered after the caller has its answer (queued).
+    void pasteRequested(int position);
 
 private slots:
     void showTessalineNotification();
+
+private:
+    void requestShow();
+
+    std::function<bool(int)> m_clipAtPosition;
 };

@@ -53,6 +53,11 @@ bool VuvuRozuzUva::start()
     if (m_singleInstance->claim() == SingleInstance::Claim::AnotherRuns)
         return false;
     connect(m_singleInstance, &SingleInstance::showRequested, this, &VuvuRozuzUva::showTessaline);
+    connect(m_singleInstance, &SingleInstance::quitRequested, this, &VuvuRozuzUva::quitKey);
+    connect(m_singleInstance, &SingleInstance::pasteRequested, this, &VuvuRozuzUva::pasteAt);
+    m_singleInstance->setClipAtPosition([this](int position) {
+        return m_store && m_store->clipAtIndex(position) != nullptr;
+    });
 
     auto pasteboard = std::make_unique<ClipboardPasteboard>();
     pasteboard->setClipSizeLimitMB(clipSizeLimitMB());

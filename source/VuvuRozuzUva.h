@@ -67,6 +67,9 @@ public:
     // The show action: bring the program forward and show the clip window.
     void openKey();
     void showTessaline();
+    // Pastes the clip at a clip window position into the program in front,
+    // as the status menu's entries do (tessaline --paste N).
+    void pasteAt(int position);
     // Opens the help program of our resources, when it is installed.
     void showHelp();
 

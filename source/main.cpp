@@ -1,11 +1,35 @@
 #include "QuitSignals.h"
 #include "CommandLine.h"
+#include "RemoteCommand.h"
 #include "VuvuRozuzUva.h"
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
     if (const std::optional<int> status = CommandLine::answerWithoutStarting(argc, argv))
         return *status;
+    // A command for the running instance (a compositor's key binding) is
+    // sent and ends here; only --show starts Tessaline when none runs.
+    bool showWhenStarted = false;
+    bool usageError = false;
+    if (const auto command = RemoteCommand::fromArguments(argc, argv, &usageError)) {
+        switch (RemoteCommand::send(*command, argc, argv)) {
+        case RemoteCommand::Outcome::Done:
+            return 0;
+        case RemoteCommand::Outcome::Refused:
+            return 1;
+        case RemoteCommand::Outcome::NotRunning:
+            if (command->kind != RemoteCommand::Command::Kind::Show) {
+                std::fprintf(stderr, "tessaline: Tessaline is not running\n");
+                return 1;
+            }
+            showWhenStarted = true;
+            break;
+        }
+    } else if (usageError) {
+        return 2;
+    }
     VuvuRozuzUva app(argc, argv);
     // Before start-up: a stop asked for while the clip file loads or the
     // welcome alert waits still ends the program cleanly.
@@ -14,5 +38,7 @@ int main(int argc, char **argv)
         return 0; // the running instance shows its window instead
     if (quitSignals.requested())
         return 0; // the store finishes its last save as it goes
+    if (showWhenStarted)
+        app.openKey();
     return app.exec();
 }
