@@ -210,13 +210,17 @@ void ClipPreview::display()
     repaint();
 }
 
-void ClipPreview::renderFinished()
+void ClipPreview::renderFinished(quint64 generation)
 {
     // A render that ends while the window is away waits in the buffer for
     // the next showing, whose display pass also asks for a fresh render.
-    // Marking it here would make that first pass skip the fresh render and
-    // leave the pane empty until the selection moves.
+    // Marking it here would make that first pass skip the fresh render.
     if (!isVisible())
+        return;
+    // Each showing gets two passes close together (the expose and the
+    // window's focus-in repaint); the second may already have taken and
+    // shown this render, and asked for a newer one.
+    if (generation <= m_shownGeneration)
         return;
     m_showingFinishedRender = true;
     update();
@@ -251,12 +255,19 @@ void ClipPreview::paintEvent(QPaintEvent *)
 
     if (!visible)
         return; // the finished render waits for a visible pass
-    if (const std::optional<QImage> finished = m_pipeline->takeFinished()) {
-        if (!finished->isNull()) {
-            p.drawImage(m_bufferRect, *finished, m_bufferRect);
+    if (std::optional<FinishedRender> finished = m_pipeline->takeFinished()) {
+        if (!finished->image.isNull() && finished->generation > m_shownGeneration) {
+            m_lastShown = std::move(finished->image);
+            m_shownGeneration = finished->generation;
             ++m_compositeCount;
         }
     }
+    // With no clip to show the background stays alone (a cleared list);
+    // otherwise the newest render shown so far is drawn until a newer one
+    // is done.
+    m_lastPassDrewContent = request.clip && !m_lastShown.isNull();
+    if (m_lastPassDrewContent)
+        p.drawImage(m_bufferRect, m_lastShown, m_bufferRect);
 }
 
 // --- the info line ----------------------------------------------------------------

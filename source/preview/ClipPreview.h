@@ -80,10 +80,19 @@ public:
     // The lower-left corner of the content, in the pane's y-up points.
     static constexpr QPointF contentOrigin{10, 7};
 
-    // For tests: how many display passes ran, how many composited a render.
+    // For tests: how many display passes ran, how many composited a newly
+    // finished render, and whether the last visible pass with a clip to
+    // show drew its content (a render, new or kept) rather than the
+    // background alone.
     int displayCount() const { return m_displayCount; }
     int compositeCount() const { return m_compositeCount; }
+    bool lastPassDrewContent() const { return m_lastPassDrewContent; }
     PreviewRenderPipeline &pipeline() { return *m_pipeline; }
+
+public slots:
+    // The pipeline's word that the render of this generation waits in its
+    // buffer (queued, so it may come after a pass already showed it).
+    void renderFinished(quint64 generation);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -98,7 +107,6 @@ private:
     ClipRecord liveRecordOf(const ClipRecord &record);
     QString metaDataOf(const PreviewController *clip) const;
     ClipControl *store() const;
-    void renderFinished();
 
     PreviewPaneHost *m_sView = nullptr;
     QLabel *m_metaData = nullptr;
@@ -109,8 +117,15 @@ private:
     std::unique_ptr<PreviewRenderPipeline> m_pipeline;
     // The display pass that follows a finished render shows it without
     // asking for another render: otherwise every render would start the next
-    // one for ever.
+    // one for ever. Only a render newer than the one shown marks a pass: a
+    // late word of a render some earlier pass already showed marks nothing,
+    // so it cannot make the pass of a newer render skip its render.
     bool m_showingFinishedRender = false;
+    // The last render shown and its generation: every pass with nothing
+    // newer draws it again, so an ordinary repaint never blanks the pane.
+    QImage m_lastShown;
+    quint64 m_shownGeneration = 0;
+    bool m_lastPassDrewContent = false;
     // The snapshots' copies still alive, with the live records they were
     // made from (main thread only).
     struct Copy {

@@ -26,13 +26,14 @@ PreviewRenderPipeline::~PreviewRenderPipeline()
     waitUntilIdle();
 }
 
-void PreviewRenderPipeline::startNewDrawThread(RenderRequest request)
+quint64 PreviewRenderPipeline::startNewDrawThread(RenderRequest request)
 {
     std::unique_lock lock(m_imgBufferLock);
     m_request = std::move(request);
+    const quint64 generation = ++m_generation;
     if (m_drawTimer) {
         m_redraw = true;
-        return;
+        return generation;
     }
     m_drawTimer = true;
     lock.unlock();
@@ -41,36 +42,45 @@ void PreviewRenderPipeline::startNewDrawThread(RenderRequest request)
     if (m_thread.joinable())
         m_thread.join();
     m_thread = std::thread([this] { timerDrawRect(); });
+    return generation;
 }
 
 void PreviewRenderPipeline::timerDrawRect()
 {
     lowerThisThreadsPriority();
+    quint64 generation = 0;
     for (;;) {
         RenderRequest request;
         {
             std::lock_guard lock(m_imgBufferLock);
             m_redraw = false;
             request = m_request;
+            generation = m_generation;
         }
         QImage image = m_body(request);
         std::lock_guard lock(m_imgBufferLock);
-        m_imgBuffer = std::move(image);
+        m_imgBuffer = FinishedRender{std::move(image), generation};
         ++m_rendersDrawn;
         if (m_redraw)
             continue; // the next render at once, still marked as running
         m_drawTimer = false;
         break;
     }
-    emit renderFinished();
+    emit renderFinished(generation);
 }
 
-std::optional<QImage> PreviewRenderPipeline::takeFinished()
+std::optional<FinishedRender> PreviewRenderPipeline::takeFinished()
 {
     std::lock_guard lock(m_imgBufferLock);
-    std::optional<QImage> image = std::move(m_imgBuffer);
+    std::optional<FinishedRender> finished = std::move(m_imgBuffer);
     m_imgBuffer.reset();
-    return image;
+    return finished;
+}
+
+quint64 PreviewRenderPipeline::latestGeneration() const
+{
+    std::lock_guard lock(m_imgBufferLock);
+    return m_generation;
 }
 
 bool PreviewRenderPipeline::isRendering() const

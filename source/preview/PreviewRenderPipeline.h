@@ -20,6 +20,14 @@ struct RenderRequest {
     std::shared_ptr<const PreviewController> clip;
 };
 
+// A finished render with the number of the request it drew: requests are
+// numbered from 1 in the order they were made, so a display pass can tell a
+// render it already showed from a newer one.
+struct FinishedRender {
+    QImage image;
+    quint64 generation = 0;
+};
+
 // The preview pane's render thread. At most one render runs at a time, on a
 // thread of its own at low priority; requests made while it runs collapse
 // into one pending redraw, which the thread draws next from the newest
@@ -39,11 +47,13 @@ public:
     ~PreviewRenderPipeline() override;
 
     // Asks for a render: starts one when idle, else marks a redraw pending
-    // with this newer request.
-    void startNewDrawThread(RenderRequest request);
+    // with this newer request. Returns the request's generation.
+    quint64 startNewDrawThread(RenderRequest request);
     // The finished render, handed over once and then dropped; none when no
     // render finished since the last call.
-    std::optional<QImage> takeFinished();
+    std::optional<FinishedRender> takeFinished();
+    // The generation of the newest request made.
+    quint64 latestGeneration() const;
 
     // For tests and benchmarks.
     bool isRendering() const;
@@ -53,9 +63,11 @@ public:
     void waitUntilIdle();
 
 signals:
-    // A render ended with no redraw pending; its image waits in the buffer.
-    // Emitted on the render thread; connect queued to the pane.
-    void renderFinished();
+    // A render ended with no redraw pending; its image, of the given
+    // generation, waits in the buffer. Emitted on the render thread; connect
+    // queued to the pane (the signal may arrive after a display pass already
+    // took that image).
+    void renderFinished(quint64 generation);
 
 private:
     void timerDrawRect();
@@ -65,7 +77,8 @@ private:
     bool m_drawTimer = false; // a render thread runs
     bool m_redraw = false;    // a request came while it ran
     RenderRequest m_request;  // the newest request
-    std::optional<QImage> m_imgBuffer;
+    quint64 m_generation = 0; // the newest request's number
+    std::optional<FinishedRender> m_imgBuffer;
     int m_rendersDrawn = 0;
     std::thread m_thread; // joined before the next one starts
 };

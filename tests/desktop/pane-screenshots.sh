@@ -4,23 +4,7 @@
 # be seen), RTF, two files, a colour and a web archive.
 source "$DESKTOP_LIB"
 source "$(dirname "$0")/window-lib.sh"
-
-# The pane's content area in screen coordinates: the pane lies 284 from the
-# window's left edge and 46 from its top; its content 10 further right and
-# 7 further down, 178 x 280.
-pane_content_geometry() {
-    local id
-    id=$(xdotool search --onlyvisible --name "^$CLIP_WINDOW_TITLE\$" | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    echo "178x280+$((X + 294))+$((Y + 53))"
-}
-
-# share_of <screenshot> <colour>: the share of the pane's content pixels
-# within 12% of that colour, 0 to 1.
-share_of() {
-    convert "$1" -crop "$(pane_content_geometry)" +repage -fuzz 12% -fill white -opaque "$2" \
-        -fill black +opaque white -format '%[fx:mean]' info:
-}
+source "$(dirname "$0")/pane-lib.sh"
 
 # show_newest <count> <name> [<colour> <least share>]: waits for the clip
 # count, shows the window and takes the screenshot. The render runs on a
@@ -44,17 +28,6 @@ show_newest() {
     done
 }
 
-# show_seen <count> <name> <colour> <least share>: show_newest with a
-# colour; should the pane stay empty, the note says so and a further
-# showing must draw it. (In the first desktop run after a fresh build the
-# pane has been seen to stay empty on one showing; the cause is not found.)
-show_seen() {
-    show_newest "$@" && return 0
-    note "$2 did not show in the pane; showing the window again"
-    hide_window
-    show_newest "$@"
-}
-
 hide_window() {
     post_show_notification
     wait_until 10 clip_window_hidden || fail "the clip window did not go away"
@@ -67,12 +40,12 @@ wait_for_splash_end
 
 convert -size 160x120 xc:'#ff00ff' -fill '#00ffff' -draw 'rectangle 40,30 120,90' "$TEST_WORK/picture.png"
 copy_file image/png "$TEST_WORK/picture.png"
-show_seen 1 picture '#ff00ff' 0.05 || problems+=" the copied picture is not seen in the pane;"
+show_newest 1 picture '#ff00ff' 0.05 || problems+=" the copied picture is not seen in the pane;"
 note "magenta share of the pane: $SHARE"
 hide_window
 
 copy_text "The quick brown fox jumps over the lazy dog, again and again and again."
-show_seen 2 text '#ffffff' 0.005 || problems+=" the copied text is not seen in the pane;"
+show_newest 2 text '#ffffff' 0.005 || problems+=" the copied text is not seen in the pane;"
 note "white share of the pane: $SHARE"
 hide_window
 

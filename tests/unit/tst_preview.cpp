@@ -113,8 +113,11 @@ private slots:
         QCOMPARE(lastDrawn.load(), 3);
         QVERIFY(!pipeline.isRendering());
         QTRY_COMPARE(finished.count(), 1);
-        // The finished image is handed over once.
-        QVERIFY(pipeline.takeFinished().has_value());
+        // The finished image is the newest request's, handed over once.
+        const std::optional<FinishedRender> taken = pipeline.takeFinished();
+        QVERIFY(taken.has_value());
+        QCOMPARE(taken->generation, pipeline.latestGeneration());
+        QCOMPARE(finished.first().at(0).toULongLong(), taken->generation);
         QVERIFY(!pipeline.takeFinished().has_value());
     }
 
@@ -147,11 +150,61 @@ private slots:
         QCOMPARE(pane->pipeline().rendersDrawn(), renders);
         QCOMPARE(pane->compositeCount(), 1);
 
-        // An explicit display with no finished render shows the background
-        // alone and asks for a render, which the next pass shows.
+        // An explicit display with no finished render draws the last render
+        // again and asks for a render, which the next pass shows.
         pane->display();
         QCOMPARE(pane->compositeCount(), 1);
+        QVERIFY(pane->lastPassDrewContent());
         QTRY_COMPARE(pane->compositeCount(), 2);
+    }
+
+    // The two passes of one showing and the late word of the first render:
+    // the second pass takes the first render and asks for a newer one; the
+    // word of the first render comes only after that, then the newer
+    // render's own word. No pass may be left drawing the background alone.
+    void lateWordOfAShownRenderLeavesNoPassBlank()
+    {
+        StoreFixture fixture;
+        fixture.captureText("two passes");
+        RecordingHost host(&fixture.store);
+        QWidget window;
+        window.resize(300, 400);
+        auto *pane = new ClipPreview(QRect(0, 0, 198, 294), &window);
+        pane->setSView(&host);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(pane->compositeCount(), 1);
+        pane->pipeline().waitUntilIdle();
+        QCoreApplication::processEvents();
+
+        // The expose: a render is asked for; it ends, its word not yet read.
+        pane->display();
+        const quint64 first = pane->pipeline().latestGeneration();
+        pane->pipeline().waitUntilIdle();
+        // The focus-in repaint takes that render and asks for the next.
+        pane->repaint();
+        QVERIFY(pane->lastPassDrewContent());
+        const quint64 second = pane->pipeline().latestGeneration();
+        QVERIFY(second > first);
+        pane->pipeline().waitUntilIdle();
+        // The late word of the first render, a pass, the second's word, a
+        // pass: each pass draws the clip.
+        pane->renderFinished(first);
+        pane->repaint();
+        QVERIFY(pane->lastPassDrewContent());
+        pane->renderFinished(second);
+        pane->repaint();
+        QVERIFY(pane->lastPassDrewContent());
+        // Whatever the queue still holds, the pane settles on the clip.
+        pane->pipeline().waitUntilIdle();
+        QCoreApplication::processEvents();
+        pane->pipeline().waitUntilIdle();
+        QCoreApplication::processEvents();
+        QVERIFY(pane->lastPassDrewContent());
+        // And any ordinary repaint draws it again.
+        pane->update();
+        QCoreApplication::processEvents();
+        QVERIFY(pane->lastPassDrewContent());
     }
 
     void renderEndingWhileHiddenLeavesTheNextShowingAFreshRender()
