@@ -5,6 +5,7 @@
 #include "Preferences.h"
 #include "PrivateFiles.h"
 #include "PrivateFolder.h"
+#include "UserPlaces.h"
 
 #include <QFileInfo>
 
@@ -16,7 +17,7 @@ bool HistoryOwner::claim(Alerts &alerts)
     // clipboard history holds passwords and private text.
     const QString support = ClipControl::supportFolderPath();
     const QString preferences = QFileInfo(Preferences(QStringLiteral("Tessaline")).filePath()).path();
-    for (const QString &folder : {support, preferences}) {
+    for (const QString &folder : {support, preferences, UserPlaces::lockFolder()}) {
         if (PrivateFiles::makeFolder(folder) && !PrivateFolder::tighten(folder))
             std::fprintf(stderr, "[-] the folder %s is open to other users and could not be made private\n",
                          qPrintable(folder));
@@ -41,6 +42,6 @@ bool HistoryOwner::claim(Alerts &alerts)
                               "This one shows the clips as they were when it started, but records no "
                               "new clips and does not change the history.\n\nQuit one of them to record "
                               "clips here."),
-               {QStringLiteral("Ok")});
+               {QStringLiteral("OK")});
     return false;
 }

@@ -6,6 +6,7 @@
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
 #include "HistoryOwner.h"
+#include "LegacyMove.h"
 #include "PrefController.h"
 #include "PrimarySelection.h"
 #include "ProgramResources.h"
@@ -67,6 +68,11 @@ bool VuvuRozuzUva::start()
         m_focus.reset(focus);
     else
         m_focus = std::make_unique<NoFocusTracker>();
+
+    // Files of earlier versions move to this desktop's places first, before
+    // anything reads them.
+    LegacyMove::moveOnce({QStringLiteral("Tessaline"), QStringLiteral("loginwindow"),
+                          PrefController::mouseDriverDomain});
 
     // Before the clip file is read: the folders made private, and whether
     // this process is the one that records this user's history.
@@ -134,10 +140,18 @@ bool VuvuRozuzUva::start()
     });
 
     // The splash ends 5 s after start-up and hides the program, also when
-    // it is not shown.
-    m_splashWindow = makeSplashWindow(m_compositor);
-    if (auto *splash = m_splashWindow->findChild<SplashView *>())
-        connect(splash, &SplashView::closeAndHide, m_mainView, &ClipMainView::hideProgram);
+    // it is not shown; a window the user opened meanwhile (the clip window,
+    // the preferences) stays open.
+    m_splashWindow = makeSplashWindow(m_compositor, openHotKeyText());
+    if (auto *splash = m_splashWindow->findChild<SplashView *>()) {
+        connect(splash, &SplashView::closeAndHide, m_mainView, [this] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (top != m_splashWindow && top->isVisible() && top->windowType() != Qt::Popup)
+                    return;
+            }
+            m_mainView->hideProgram();
+        });
+    }
     if (!hideSplash())
         m_splashWindow->show();
 

@@ -30,6 +30,8 @@ int main(int argc, char **argv)
     } else if (usageError) {
         return 2;
     }
+    if (const std::optional<int> status = CommandLine::refuseWithoutDisplay(argc, argv))
+        return *status;
     VuvuRozuzUva app(argc, argv);
     // Before start-up: a stop asked for while the clip file loads or the
     // welcome alert waits still ends the program cleanly.

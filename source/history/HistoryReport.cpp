@@ -9,6 +9,7 @@
 #include "Preferences.h"
 #include "PrivateFiles.h"
 #include "SafeRead.h"
+#include "X11TypeMapping.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,16 +41,17 @@ void write(FILE *stream, const QByteArray &bytes)
 }
 
 const char usage[] =
-    "usage: tessaline-history [--json]\n"
+    "usage: tessaline-history [--json] [--raw]\n"
     "Prints the clips of Tessaline's history, newest first: the window position,\n"
-    "the sticky value, the title and the types, separated by tabs.\n"
-    "  --json  print the same as a JSON array\n";
+    "the sticky value, the title and the MIME types, separated by tabs.\n"
+    "  --json  print the same as a JSON array\n"
+    "  --raw   print the type names as the clip file stores them\n";
 
 // The per-clip limit of the settings ("clipSizeLimitMB"), read without the
 // settings object: this tool never writes or moves the user's files.
 int storedClipSizeLimitMB()
 {
-    const QString path = PrivateFiles::homeFolder() + QStringLiteral("/Library/Preferences/Tessaline.plist");
+    const QString path = Preferences(QStringLiteral("Tessaline")).filePath();
     const SafeRead::Contents contents = SafeRead::readRegularFile(path, Preferences::LargestFile);
     if (contents.status != SafeRead::Status::Read)
         return ClipControl::defaultClipSizeLimitMB;
@@ -78,6 +80,7 @@ HistoryReadResult read(const QString &path, qint64 largestFile)
     const SafeRead::Contents contents = SafeRead::readRegularFile(path, largestFile);
     reading.unlock();
     if (contents.status == SafeRead::Status::Missing) {
+        result.missing = true;
         result.error = QStringLiteral("no such file");
         return result;
     }
@@ -130,6 +133,30 @@ HistoryReadResult read(const QString &path, qint64 largestFile)
     return result;
 }
 
+QStringList mimeTypes(const QStringList &storedTypes)
+{
+    QStringList names;
+    for (const QString &type : storedTypes) {
+        // The clip's own preview picture is no data the clipboard offered.
+        if (type == ZedoVorozOzevezoZuzurevUdizOvod)
+            continue;
+        // The first target a type is offered under is its MIME name; a type
+        // kept under an X11 target's own name is that name.
+        const QStringList targets = X11TypeMapping::targetsForType(type);
+        const QString name = targets.value(0, type);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QList<HistoryLine> withMimeTypes(QList<HistoryLine> lines)
+{
+    for (HistoryLine &line : lines)
+        line.types = mimeTypes(line.types);
+    return lines;
+}
+
 QByteArray tabSeparated(const QList<HistoryLine> &lines)
 {
     QByteArray out;
@@ -160,9 +187,12 @@ QByteArray json(const QList<HistoryLine> &lines)
 int run(const QStringList &arguments, FILE *out, FILE *err)
 {
     bool asJson = false;
+    bool raw = false;
     for (const QString &argument : arguments) {
         if (argument == QLatin1String("--json")) {
             asJson = true;
+        } else if (argument == QLatin1String("--raw")) {
+            raw = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             write(out, usage);
             return 0;
@@ -172,7 +202,17 @@ int run(const QStringList &arguments, FILE *out, FILE *err)
         }
     }
     const QString path = ClipControl::clipFilePath();
-    const HistoryReadResult history = read(path, ClipControl::largestClipFile(storedClipSizeLimitMB()));
+    HistoryReadResult history = read(path, ClipControl::largestClipFile(storedClipSizeLimitMB()));
+    if (history.missing) {
+        // Nothing copied yet is no fault: said on stderr, so that a script
+        // reading the output sees an empty history.
+        if (asJson)
+            write(out, "[]\n");
+        write(err, "no clips yet\n");
+        return std::fflush(out) == 0 ? 0 : 1;
+    }
+    if (!raw)
+        history.lines = withMimeTypes(history.lines);
     if (!history.ok()) {
         write(err, "tessaline-history: can't read the clip file " + path.toUtf8() + ": "
                        + history.error.toUtf8() + '\n');

@@ -16,6 +16,7 @@ struct HistoryLine {
 struct HistoryReadResult {
     QList<HistoryLine> lines; // newest first
     QString error;            // empty when the file was read
+    bool missing = false;     // no clip file: nothing was copied yet
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -35,6 +36,10 @@ QByteArray tabSeparated(const QList<HistoryLine> &lines);
 
 // The same as a JSON array of objects.
 QByteArray json(const QList<HistoryLine> &lines);
+
+// The MIME names of stored type names, in order, each once; the clip's
+// preview picture is left out.
+QStringList mimeTypes(const QStringList &storedTypes);
 
 // The whole program: arguments without the program name; writes to the
 // given streams and answers the exit status.

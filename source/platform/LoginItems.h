@@ -4,7 +4,7 @@
 
 // Starting a program at login. The list of login items lives under
 // "AutoLaunchedApplicationDictionary" of the "loginwindow" settings domain
-// (~/Library/Preferences/loginwindow.plist); desktop sessions do not read
+// (~/.config/tessaline/loginwindow.plist); desktop sessions do not read
 // that file, so the list is mirrored into an XDG autostart entry
 // ($XDG_CONFIG_HOME/autostart/tessaline.desktop) whose Exec runs the
 // program. The entry exists exactly while the list holds the program.

@@ -4,6 +4,7 @@
 #include "PrivateFiles.h"
 #include "SafeRead.h"
 #include "UnreadableFiles.h"
+#include "UserPlaces.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,7 @@ Preferences::Preferences(const QString &domain) : m_domain(domain) {}
 
 QString Preferences::filePath() const
 {
-    return PrivateFiles::homeFolder() + QStringLiteral("/Library/Preferences/") + m_domain
-         + QStringLiteral(".plist");
+    return UserPlaces::settingsFile(m_domain);
 }
 
 void Preferences::reloadIfChanged() const

@@ -5,7 +5,7 @@
 #include <QString>
 
 // One defaults domain: a binary property-list dictionary stored at
-// ~/Library/Preferences/<domain>.plist. setValue() and remove() write the
+// ~/.config/tessaline/<domain>.plist (see UserPlaces). setValue() and remove() write the
 // whole domain to the file (atomically, readable by the user only) before
 // they return, as synchronize() does, so a program killed right after a
 // change keeps it. The file is re-read when another process changed it (its

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 const QString PrefController::mouseDriverDomain = QStringLiteral("com.apple.driver.AppleHIDMouse");
-const QString PrefController::mouseCaption = QStringLiteral("Show Tessaline on Squeezing the MightyMouse");
+const QString PrefController::mouseCaption = QStringLiteral("Show Tessaline with the mouse's side button");
 
 namespace {
 
@@ -377,13 +377,14 @@ void PrefController::install()
         driver.synchronize();
         if (alerts)
             alerts->run(Alerts::Style::Informational, QStringLiteral("Success"),
-                        QStringLiteral("Successfully installed"), {QStringLiteral("Ok")});
+                        QStringLiteral("Successfully installed"), {QStringLiteral("OK")});
         return;
     }
     if (alerts)
-        alerts->run(Alerts::Style::Warning, QStringLiteral("Attension"),
-                    QStringLiteral("You do not have a MightyMouse.\n\nTo open Tessaline you just have to "
-                                   "run it again. Please configure your mouse so that it executes "
-                                   "Tessaline when you press the button of your choice"),
-                    {QStringLiteral("Ok")});
+        alerts->run(Alerts::Style::Warning, QStringLiteral("Attention"),
+                    QStringLiteral("Tessaline found no mouse whose side button it can set up.\n\n"
+                                   "To open Tessaline you just have to run it again. Please set up "
+                                   "your mouse so that it runs Tessaline when you press the button "
+                                   "of your choice."),
+                    {QStringLiteral("OK")});
 }

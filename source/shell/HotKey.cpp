@@ -112,12 +112,17 @@ std::unique_ptr<HotKey> HotKey::fromKeyEvent(const QKeyEvent &event)
 
 std::unique_ptr<HotKey> HotKey::standardOpenKey()
 {
-    return std::make_unique<HotKey>(768, 9, 118); // Ctrl+Shift+V
+    // Super+V: no common program binds it (Ctrl+Shift+V is the paste key of
+    // most terminals and a browser's plain-text paste), and it is the key
+    // that clipboard histories of other desktops use.
+    return std::make_unique<HotKey>(KeyboardServices::controlKey, 9, 118); // Super+V
 }
 
 std::unique_ptr<HotKey> HotKey::standardQuitKey()
 {
-    return std::make_unique<HotKey>(2816, 9, 118); // Ctrl+Alt+Shift+V
+    // The open key with Alt added, as before the open key changed.
+    return std::make_unique<HotKey>(KeyboardServices::controlKey | KeyboardServices::optionKey, 9,
+                                    118); // Super+Alt+V
 }
 
 PlistValue HotKey::asArray() const
@@ -143,14 +148,27 @@ KeyboardServices::HotKeyRef HotKey::setWithID(quint32 id)
         hotKeyRef = 0;
         if (error == KeyboardServices::eventHotKeyExistsErr && installed.alerts) {
             installed.alerts->run(Alerts::Style::Warning, QStringLiteral("Error"),
-                                  QStringLiteral("this hotkey is allready in use:%1")
+                                  QStringLiteral("Another program already uses %1.\n\nChoose "
+                                                 "another hot key in Tessaline's preferences.")
                                       .arg(description()),
-                                  {QStringLiteral("Ok")});
+                                  {QStringLiteral("OK")});
         }
-        std::fprintf(stderr, "[-] can't register Key: %i id = %i : %s\n", error, int(id),
-                     description().toUtf8().constData());
+        std::fprintf(stderr, "[-] can't register the hot key %s: %s\n",
+                     description().toUtf8().constData(), refusalInWords(error));
     }
     return hotKeyRef;
+}
+
+const char *HotKey::refusalInWords(int error)
+{
+    switch (error) {
+    case KeyboardServices::eventHotKeyExistsErr:
+        return "another program already uses it";
+    case KeyboardServices::eventHotKeyInvalidErr:
+        return "this keyboard has no such key";
+    default:
+        return "the desktop refused it";
+    }
 }
 
 void HotKey::unRegister()
@@ -199,7 +217,7 @@ QString HotKey::keyName(quint8 code)
 }
 
 // The key as the keyboards of this desktop label it, modifiers first in a
-// fixed order: "Ctrl+Shift+V", "Ctrl+Alt+Shift+V". Every text that names a
+// fixed order: "Super+V", "Ctrl+Alt+Shift+V". Every text that names a
 // hot key (the welcome alert, the taken-key alert, the settings) uses it.
 QString HotKey::description() const
 {

@@ -66,6 +66,8 @@ public:
     // Registers the key under ('TSLN', id); answers the handle, 0 after a
     // refusal (reported with an alert and/or a "[-] " line).
     KeyboardServices::HotKeyRef setWithID(quint32 id);
+    // Why the desktop refused a registration, for the diagnostic line.
+    static const char *refusalInWords(int error);
     void unRegister();
 
     QString description() const;

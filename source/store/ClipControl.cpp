@@ -11,6 +11,7 @@
 #include "SafeRead.h"
 #include "StoreSettings.h"
 #include "UnreadableFiles.h"
+#include "UserPlaces.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -85,7 +86,7 @@ void ClipControl::setController(ClipControl *store)
 
 QString ClipControl::supportFolderPath()
 {
-    return PrivateFiles::homeFolder() + QStringLiteral("/Library/Application Support/Tessaline/");
+    return UserPlaces::historyFolder(QStringLiteral("Clips.plist"));
 }
 
 QString ClipControl::clipFilePath()
@@ -95,11 +96,12 @@ QString ClipControl::clipFilePath()
 
 QString ClipControl::instanceLockPath()
 {
-    return supportFolderPath() + QStringLiteral("Tessaline.lock");
+    return UserPlaces::lockFolder() + QStringLiteral("Tessaline.lock");
 }
 
 QString ClipControl::clipFileLockPath()
 {
+    // Beside the file it guards, where the writer takes it.
     return clipFilePath() + QStringLiteral(".lock");
 }
 
@@ -119,14 +121,9 @@ void ClipControl::init()
     m_changeCount = generalPasteboard().changeCount() - 1;
 
     const ClipFileLoad loaded = loadClipFile();
-    if (loaded.status != ClipFileLoad::Status::Loaded) {
+    const bool firstStart = loaded.status != ClipFileLoad::Status::Loaded;
+    if (firstStart)
         m_clips.clear();
-        // The keys as they are now, the user's own when changed.
-        alerts().run(Alerts::Style::Informational, QStringLiteral("Welcome to Tessaline"),
-                     QStringLiteral("To activate Tessaline hit %1\nTo Quit Tessaline hit %2")
-                         .arg(settings().openHotKeyText(), settings().quitHotKeyText()),
-                     {QStringLiteral("Ok")});
-    }
     m_excludeList = {ZedoVorozOzevezoZuzurevUdizOvod, StylFlavorType};
     removeCorruptClipsFrom(m_clips);
     fixStickiesAndCreatePreviewForClips(m_clips);
@@ -139,19 +136,27 @@ void ClipControl::init()
                               .arg(loaded.records),
                           false);
     saveClips(); // writes nothing without recording
-    if (!m_recording)
-        return; // another Tessaline watches the clipboard and writes the file
-
-    // The timer starts only now: a poll while the welcome alert's modal loop
-    // runs would add clips to a list that is still being loaded. The first
-    // tick still captures what was on the clipboard at start, because the
-    // remembered count was set one below it above.
-    m_t.start();
-    // A program that copies and exits at once takes its data with it; poll
-    // as soon as the clipboard says it changed. Queued, so that our own
-    // write has raised the remembered count before the poll looks at it.
-    connect(&generalPasteboard(), &Pasteboard::changed, this, &ClipControl::observerMethod,
-            Qt::QueuedConnection);
+    if (m_recording) {
+        // The list is loaded and cleaned: the watcher starts now, before the
+        // welcome alert, so that every copy made while the alert waits is
+        // captured (its modal loop runs the timer and the queued polls). The
+        // first tick still captures what was on the clipboard at start,
+        // because the remembered count was set one below it above.
+        m_t.start();
+        // A program that copies and exits at once takes its data with it;
+        // poll as soon as the clipboard says it changed. Queued, so that our
+        // own write has raised the remembered count before the poll looks
+        // at it.
+        connect(&generalPasteboard(), &Pasteboard::changed, this, &ClipControl::observerMethod,
+                Qt::QueuedConnection);
+    }
+    if (firstStart) {
+        // The keys as they are now, the user's own when changed.
+        alerts().run(Alerts::Style::Informational, QStringLiteral("Welcome to Tessaline"),
+                     QStringLiteral("To activate Tessaline hit %1\nTo Quit Tessaline hit %2")
+                         .arg(settings().openHotKeyText(), settings().quitHotKeyText()),
+                     {QStringLiteral("OK")});
+    }
 }
 
 ClipControl::ClipFileLoad ClipControl::loadClipFile()

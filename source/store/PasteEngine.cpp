@@ -141,8 +141,8 @@ int ClipControl::keyCodeForV()
         if (!pure) {
             const int answer = alerts().run(
                 Alerts::Style::Informational, QStringLiteral("Keyboard Layout"),
-                QStringLiteral("It seems you use a Dvorak Keyboard-Layout, do you use Dvorak, "
-                               "or Dvorak QWERTY"),
+                QStringLiteral("It seems you use a Dvorak keyboard layout. Do you use Dvorak, "
+                               "or Dvorak QWERTY?"),
                 {QStringLiteral("Dvorak"), QStringLiteral("Dvorak QWERTY")});
             pure = answer == 0;
             prefs.setPureDvorak(*pure);
@@ -152,8 +152,8 @@ int ClipControl::keyCodeForV()
 
     const int answer = alerts().run(
         Alerts::Style::Informational, QStringLiteral("Error"),
-        QStringLiteral("You use an unsupported Keyboard Layout, would you like to report this "
-                       "to the developer of Tessaline?"),
+        QStringLiteral("You use a keyboard layout that Tessaline does not know. Would you "
+                       "like to report this to the developer of Tessaline?"),
         {QStringLiteral("Yes"), QStringLiteral("No")});
     if (answer != 0)
         return KeyboardServices::kVK_Period;
@@ -479,9 +479,8 @@ bool ClipControl::reportUnknown()
         + percentEscaped(address + QStringLiteral("?subject=Unknown Data Report&body="))
         + percentEscaped(dumpCurrent(), true);
     alerts().run(Alerts::Style::Informational, QStringLiteral("Reminder"),
-                 QStringLiteral("Please add a comment to the Mail about where you got this data "
-                                "from\n(in which Application did you select what and copied it "
-                                "from?)"),
+                 QStringLiteral("Please add a comment to the mail about where you got this data "
+                                "from\n(in which program did you select what, and copy it?)"),
                  {QStringLiteral("OK")});
     if (m_paste && m_paste->openUrl)
         m_paste->openUrl(QUrl::fromEncoded(link));

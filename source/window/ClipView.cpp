@@ -338,7 +338,7 @@ QMenu *ClipView::myMenu()
     m_menu->setObjectName(QStringLiteral("clipMenu%1").arg(m_index));
     m_menu->addAction(QStringLiteral("Rename"), this, [this] { editCurrent(); });
     m_menu->addAction(QStringLiteral("Delete"), this, [this] { removeCurrent(); });
-    m_menu->addAction(QStringLiteral("ToggleSticky"), this, [this] { toggleCurrentSticky(); });
+    m_menu->addAction(QStringLiteral("Sticky"), this, [this] { toggleCurrentSticky(); });
     QMenu *shortcuts = m_menu->addMenu(QStringLiteral("Shortcut"));
     for (int digit : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0})
         shortcuts->addAction(QString::number(digit), this, [this, digit] { setShortCut(digit); });

@@ -167,6 +167,9 @@ void ClipsSearchField::keyPressEvent(QKeyEvent *event)
 void ClipsSearchField::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        // Escape clears what was typed as well as the filter, so the next
+        // search starts from an empty field.
+        clear();
         if (m_controller) {
             m_controller->commands().searchFor(QString());
             m_editing = false;

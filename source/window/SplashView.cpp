@@ -10,8 +10,9 @@
 #include <QPainterPath>
 #include <QScreen>
 
-SplashView::SplashView(const QPoint &origin, QWidget *parent)
-    : QWidget(parent), m_splashImage(WindowResources::image(QStringLiteral("Splash")))
+SplashView::SplashView(const QPoint &origin, QWidget *parent, const QString &openKeyText)
+    : QWidget(parent),
+      m_splashImage(withOpenKey(WindowResources::image(QStringLiteral("Splash")), openKeyText))
 {
     setObjectName(QStringLiteral("SplashView"));
     setGeometry(QRect(origin, m_splashImage.size()));
@@ -22,6 +23,28 @@ SplashView::SplashView(const QPoint &origin, QWidget *parent)
             w->close();
         emit closeAndHide();
     });
+}
+
+QImage SplashView::withOpenKey(QImage image, const QString &openKeyText)
+{
+    // Where the image's own key line sits, and its colours.
+    const QRect keyLine(140, 111, 210, 18);
+    if (openKeyText.isEmpty() || image.width() < keyLine.right() || image.height() < keyLine.bottom())
+        return image;
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(keyLine, QColor(28, 31, 36, 200));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = p.font();
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(QColor(196, 197, 199));
+    const QString text = QStringLiteral("%1 to open").arg(openKeyText);
+    p.drawText(keyLine.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(text, Qt::ElideRight, keyLine.width() - 2));
+    return image;
 }
 
 void SplashView::viewDidMoveToWindow()
@@ -51,13 +74,13 @@ void SplashView::mousePressEvent(QMouseEvent *event)
     event->accept(); // clicks on the splash are swallowed
 }
 
-QWidget *makeSplashWindow(CompositorWatch *compositor)
+QWidget *makeSplashWindow(CompositorWatch *compositor, const QString &openKeyText)
 {
     auto *window = new BorderLessWindow;
     window->setCompositorWatch(compositor);
     window->setObjectName(QStringLiteral("SplashWindow"));
     window->setWindowTitle(QStringLiteral("Tessaline Splash"));
-    auto *view = new SplashView(QPoint(0, 0), window);
+    auto *view = new SplashView(QPoint(0, 0), window, openKeyText);
     view->viewDidMoveToWindow();
     return window;
 }

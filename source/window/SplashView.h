@@ -14,7 +14,9 @@ public:
     static constexpr int closeDelayMs = 5000;
 
     // Takes the frame's origin and the image's size.
-    explicit SplashView(const QPoint &origin, QWidget *parent = nullptr);
+    // openKeyText: the open hot key in effect, written on the image.
+    explicit SplashView(const QPoint &origin, QWidget *parent = nullptr,
+                        const QString &openKeyText = QString());
 
     // Sizes its window to the image, centres it on the main screen and
     // schedules the end of the splash.
@@ -32,10 +34,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The image's last line names a hot key; it is written over with the
+    // key in effect, so a changed key is not contradicted.
+    static QImage withOpenKey(QImage image, const QString &openKeyText);
+
     QImage m_splashImage;
     QTimer m_timer;
 };
 
 // The splash window: clear background (opaque with a rounded mask when the
 // watch reports no compositor), no border.
-QWidget *makeSplashWindow(class CompositorWatch *compositor = nullptr);
+QWidget *makeSplashWindow(class CompositorWatch *compositor = nullptr,
+                          const QString &openKeyText = QString());

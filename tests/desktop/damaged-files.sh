@@ -35,7 +35,7 @@ start_damaged() {
 }
 
 fresh_home() {
-    rm -rf "$HOME/Library"
+    rm -rf "$SUPPORT_DIR"
     mkdir -p "$SUPPORT_DIR"
 }
 

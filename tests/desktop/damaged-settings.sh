@@ -1,10 +1,9 @@
 # Damaged settings files: Tessaline starts, and the user's file is kept
-# under ~/Library/Preferences before any default is written in its place.
+# beside it before any default is written in its place.
 source "$DESKTOP_LIB"
 
 cases="$TEST_WORK/cases"
 "$PYTHON" "$LIB_DIR/damaged_files.py" settings "$cases" >/dev/null || fail "could not make the damaged files"
-PREFS_DIR="$HOME/Library/Preferences"
 PREFS_FILE="$PREFS_DIR/Tessaline.plist"
 
 for file in "$cases"/*; do

@@ -2,11 +2,11 @@
 # text twice keeps two clips, each with its own date.
 source "$DESKTOP_LIB"
 
-mkdir -p "$HOME/Library/Preferences"
+mkdir -p "$PREFS_DIR"
 "$PYTHON" -c 'import plistlib, sys
 with open(sys.argv[1], "wb") as f:
     plistlib.dump({"checkForDuplicates": False}, f, fmt=plistlib.FMT_BINARY)' \
-    "$HOME/Library/Preferences/Tessaline.plist"
+    "$SETTINGS_FILE"
 
 start_tessaline
 copy_text "twice the same"

@@ -4,13 +4,16 @@
 VK_V=9
 CMD_SHIFT=0x0300
 CMD_SHIFT_OPTION=0x0B00
+# The standard open and quit keys: Super+V and Alt+Super+V.
+OPEN_MODS=0x1000
+QUIT_MODS=0x1800
 
 # key_free <vk> <mods>: nobody holds the combination now.
 key_free() { "${KEYS_HELPER:?}" free "$1" "$2" >/dev/null 2>&1; }
 key_held() { ! key_free "$@"; }
 
 # hot_keys_registered: both standard keys are taken (by Tessaline).
-hot_keys_registered() { key_held $VK_V $CMD_SHIFT && key_held $VK_V $CMD_SHIFT_OPTION; }
+hot_keys_registered() { key_held $VK_V $OPEN_MODS && key_held $VK_V $QUIT_MODS; }
 
 file_holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }
 

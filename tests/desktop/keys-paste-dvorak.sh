@@ -22,7 +22,7 @@ xdotool key --clearmodifiers Return
 dismiss_alert "Keyboard Layout" # the default button: "Dvorak"
 wait_until 5 target_text_is "dvorak paste" || fail "the Tk widget holds [$(target_text)]"
 [ "$(python3 -c 'import plistlib,sys; print(plistlib.load(open(sys.argv[1],"rb")).get("PureDvorak"))' \
-    "$HOME/Library/Preferences/Tessaline.plist")" = True ] || fail "PureDvorak was not stored"
+    "$SETTINGS_FILE")" = True ] || fail "PureDvorak was not stored"
 
 # Asked once: the second paste goes straight through.
 copy_text "second"

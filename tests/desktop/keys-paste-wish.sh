@@ -13,7 +13,7 @@ start_paste_target
 copy_text "pasted by Tessaline"
 wait_until 3 newest_text_is "pasted by Tessaline" || fail "the copy was not captured"
 
-xdotool key --clearmodifiers ctrl+shift+v
+xdotool key --clearmodifiers super+v
 wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
 sleep 0.3
 xdotool key --clearmodifiers Return

@@ -19,7 +19,13 @@ if [ -z "${PYTHON:-}" ]; then
     if [ -x /usr/bin/python3 ]; then PYTHON=/usr/bin/python3; else PYTHON=python3; fi
 fi
 
-SUPPORT_DIR="$HOME/Library/Application Support/Tessaline"
+# The places of the history and the settings (the test runner sets the XDG
+# variables under the private HOME); OLD_* are those of earlier versions.
+SUPPORT_DIR="${XDG_DATA_HOME:-$HOME/.local/share}/tessaline"
+PREFS_DIR="${XDG_CONFIG_HOME:-$HOME/.config}/tessaline"
+SETTINGS_FILE="$PREFS_DIR/Tessaline.plist"
+OLD_SUPPORT_DIR="$HOME/Library/Application Support/Tessaline"
+OLD_PREFS_DIR="$HOME/Library/Preferences"
 CLIPS_FILE="$SUPPORT_DIR/Clips.plist"
 TESSALINE_LOG="$TEST_WORK/tessaline.log"
 TESSALINE_PID=
@@ -154,7 +160,7 @@ up() { tessaline_running && on_bus; }
 seed_empty_history() {
     [ -f "$CLIPS_FILE" ] && return 0
     mkdir -p "$SUPPORT_DIR"
-    chmod 700 "$HOME/Library" "$HOME/Library/Application Support" "$SUPPORT_DIR"
+    chmod 700 "$SUPPORT_DIR"
     "$PYTHON" -c 'import plistlib, sys
 with open(sys.argv[1], "wb") as f:
     plistlib.dump([], f, fmt=plistlib.FMT_BINARY)' "$CLIPS_FILE"

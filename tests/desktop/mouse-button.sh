@@ -5,11 +5,11 @@ source "$DESKTOP_LIB"
 source "$(dirname "$0")/window-lib.sh"
 
 write_settings() {
-    mkdir -p "$HOME/Library/Preferences"
+    mkdir -p "$PREFS_DIR"
     "$PYTHON" -c 'import plistlib, sys
 with open(sys.argv[1], "wb") as f:
     plistlib.dump({"mouseButton": int(sys.argv[2])}, f, fmt=plistlib.FMT_BINARY)' \
-        "$HOME/Library/Preferences/Tessaline.plist" "$1"
+        "$SETTINGS_FILE" "$1"
 }
 
 seed_clips "one" "two"

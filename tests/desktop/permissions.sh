@@ -20,10 +20,9 @@ expect_eq "texts" '["first run 1", "first run 2"]' "$(clip_field '[c["text"] for
 mode() { stat -c %a "$1"; }
 expect_eq "mode of Clips.plist" 600 "$(mode "$CLIPS_FILE")"
 expect_eq "mode of the Tessaline folder" 700 "$(mode "$SUPPORT_DIR")"
-expect_eq "mode of Application Support" 700 "$(mode "$HOME/Library/Application Support")"
-expect_eq "mode of Library" 700 "$(mode "$HOME/Library")"
-# Besides the clip file only the lock files of the one-writer rule.
-leftovers=$(find "$SUPPORT_DIR" -mindepth 1 ! -name Clips.plist ! -name Tessaline.lock ! -name Clips.plist.lock)
+# Besides the clip file only the lock of its writer; the instance lock is
+# in $XDG_RUNTIME_DIR.
+leftovers=$(find "$SUPPORT_DIR" -mindepth 1 ! -name Clips.plist ! -name Clips.plist.lock)
 [ -z "$leftovers" ] || fail "files besides Clips.plist: $leftovers"
 
 chmod 644 "$CLIPS_FILE"
@@ -31,9 +30,9 @@ copy_text_and_wait "after chmod" || fail "the copy after chmod was not captured"
 expect_eq "mode of Clips.plist after a save" 600 "$(mode "$CLIPS_FILE")"
 # Folders left open by hand or by an older version are made private at start.
 stop_tessaline
-chmod 777 "$SUPPORT_DIR" "$HOME/Library/Preferences"
+chmod 777 "$SUPPORT_DIR" "$PREFS_DIR"
 start_tessaline
 expect_eq "mode of the Tessaline folder after a start" 700 "$(mode "$SUPPORT_DIR")"
-expect_eq "mode of Preferences after a start" 700 "$(mode "$HOME/Library/Preferences")"
-expect_eq "mode of the lock file" 600 "$(mode "$SUPPORT_DIR/Tessaline.lock")"
+expect_eq "mode of the settings folder after a start" 700 "$(mode "$PREFS_DIR")"
+expect_eq "mode of the lock file" 600 "$(mode "$XDG_RUNTIME_DIR/tessaline/Tessaline.lock")"
 pass "private files"

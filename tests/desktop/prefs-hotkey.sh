@@ -12,7 +12,7 @@ VK_B=11
 CMD_OPTION=0x0900
 
 open_key_stored() {
-    "$PYTHON" - "$HOME/Library/Preferences/Tessaline.plist" <<'PY'
+    "$PYTHON" - "$SETTINGS_FILE" <<'PY'
 import plistlib, sys
 with open(sys.argv[1], "rb") as f:
     print(plistlib.load(f).get("openKey"))
@@ -77,7 +77,7 @@ xdotool key --clearmodifiers Escape
 wait_until 5 window_gone "$PANEL_TITLE" || fail "Escape did not close the panel"
 
 wait_until 5 key_held $VK_B $CMD_OPTION || fail "the new open key is not registered"
-wait_until 5 key_free $VK_V $CMD_SHIFT || fail "the old open key is still registered"
+wait_until 5 key_free $VK_V $OPEN_MODS || fail "the old open key is still registered"
 
 press_open_hot_key
 sleep 1

@@ -47,7 +47,7 @@ clear_target() {
 
 # recent_searches: the recent searches in the settings file, one a line.
 recent_searches() {
-    "$PYTHON" - "$HOME/Library/Preferences/Tessaline.plist" <<'PY'
+    "$PYTHON" - "$SETTINGS_FILE" <<'PY'
 import plistlib, sys
 try:
     with open(sys.argv[1], "rb") as f:

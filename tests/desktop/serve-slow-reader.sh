@@ -13,7 +13,7 @@ SLOW=${SLOW_READER:?SLOW_READER must name the slow_reader program}
 
 # A history whose newest clip holds 50 MB.
 mkdir -p "$SUPPORT_DIR"
-chmod 700 "$HOME/Library" "$HOME/Library/Application Support" "$SUPPORT_DIR"
+chmod 700 "$SUPPORT_DIR"
 "$PYTHON" - "$CLIPS_FILE" "$TEST_WORK/big.txt" <<'PY'
 import datetime, plistlib, sys
 line = b"a line of a large text clip, served slowly to a slow reader %08d\n"

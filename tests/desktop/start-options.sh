@@ -19,12 +19,12 @@ answer_alone() {
 
 answer_alone --help "$TEST_WORK/help.txt"
 grep -q '^Usage: .*tessaline \[--help\] \[--version\]' "$TEST_WORK/help.txt" || fail "no usage: $(cat "$TEST_WORK/help.txt")"
-grep -q 'Ctrl+Shift+V  shows the clip window' "$TEST_WORK/help.txt" || fail "the help does not name the open key: $(cat "$TEST_WORK/help.txt")"
-grep -q 'Ctrl+Alt+Shift+V  quits' "$TEST_WORK/help.txt" || fail "the help does not name the quit key"
+grep -q 'Super+V  shows the clip window' "$TEST_WORK/help.txt" || fail "the help does not name the open key: $(cat "$TEST_WORK/help.txt")"
+grep -q 'Alt+Super+V  quits' "$TEST_WORK/help.txt" || fail "the help does not name the quit key"
 answer_alone --version "$TEST_WORK/version.txt"
 grep -qx 'Tessaline [0-9][0-9.]*' "$TEST_WORK/version.txt" || fail "version: [$(cat "$TEST_WORK/version.txt")]"
 [ -e "$CLIPS_FILE" ] && fail "--help or --version made a clip file"
-[ -e "$HOME/Library/Preferences/Tessaline.plist" ] && fail "--help or --version wrote settings"
+[ -e "$SETTINGS_FILE" ] && fail "--help or --version wrote settings"
 
 # With an instance running, the options neither show its window nor start
 # another one.

@@ -9,7 +9,7 @@ CLIP_WINDOW_TITLE=Tessaline
 # of the form "sticky=N:text" is a sticky clip with that sticky value.
 seed_clips() {
     mkdir -p "$SUPPORT_DIR"
-    chmod 700 "$HOME/Library" "$HOME/Library/Application Support" "$SUPPORT_DIR"
+    chmod 700 "$SUPPORT_DIR"
     "$PYTHON" - "$CLIPS_FILE" "$@" <<'PY'
 import datetime, plistlib, sys
 records = []
@@ -55,6 +55,6 @@ screenshot() {
 
 clip_window_has_focus() { [ "$(focused_window_name)" = "$CLIP_WINDOW_TITLE" ]; }
 
-# press_open_hot_key: the standard open key, Ctrl+Shift+V, as the user
+# press_open_hot_key: the standard open key, Super+V, as the user
 # types it in another application.
-press_open_hot_key() { xdotool key --clearmodifiers ctrl+shift+v; }
+press_open_hot_key() { xdotool key --clearmodifiers super+v; }

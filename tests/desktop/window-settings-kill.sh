@@ -4,7 +4,6 @@
 source "$DESKTOP_LIB"
 source "$(dirname "$0")/window-lib.sh"
 
-SETTINGS_FILE="$HOME/Library/Preferences/Tessaline.plist"
 
 # setting <key>: the stored value as Python prints it ("None" when absent).
 setting() {

@@ -40,7 +40,8 @@ class TestClipControl : public QObject
 private slots:
     void init()
     {
-        QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).removeRecursively();
+        for (const char *places : {"/Library", "/.local/share/tessaline", "/.config/tessaline"})
+            QDir(qEnvironmentVariable("HOME") + QLatin1String(places)).removeRecursively();
     }
 
     void takesEveryTypeWithData()
@@ -176,7 +177,7 @@ private slots:
         QCOMPARE(f.alerts.shown.first().message,
                  QStringLiteral("To activate Tessaline hit Ctrl+Shift+V\n"
                                 "To Quit Tessaline hit Ctrl+Alt+Shift+V"));
-        QCOMPARE(f.alerts.shown.first().buttons, QStringList{QStringLiteral("Ok")});
+        QCOMPARE(f.alerts.shown.first().buttons, QStringList{QStringLiteral("OK")});
         f.store.waitForSaves();
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(ClipControl::clipFilePath()).constData(), &info), 0);

@@ -76,7 +76,8 @@ class TestClipFileWriter : public QObject
 private slots:
     void init()
     {
-        QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).removeRecursively();
+        for (const char *places : {"/Library", "/.local/share/tessaline", "/.config/tessaline"})
+            QDir(qEnvironmentVariable("HOME") + QLatin1String(places)).removeRecursively();
         QDir(folder()).removeRecursively();
         QVERIFY(QDir().mkpath(folder()));
     }

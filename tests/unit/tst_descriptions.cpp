@@ -66,7 +66,8 @@ class TestDescriptions : public QObject
 private slots:
     void init()
     {
-        QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).removeRecursively();
+        for (const char *places : {"/Library", "/.local/share/tessaline", "/.config/tessaline"})
+            QDir(qEnvironmentVariable("HOME") + QLatin1String(places)).removeRecursively();
     }
 
     void catalogueOrder();

@@ -7,6 +7,7 @@
 #include "PasteboardTypes.h"
 #include "PlistCodec.h"
 #include "TypeCatalogue.h"
+#include "UserPlaces.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,14 @@ void writeClipFile(const QByteArray &bytes)
 {
     QVERIFY(QDir().mkpath(ClipControl::supportFolderPath()));
     QFile file(ClipControl::clipFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
@@ -71,7 +80,11 @@ class TestHistory : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).removeRecursively(); }
+    void init()
+    {
+        for (const char *places : {"/Library", "/.local/share/tessaline", "/.config/tessaline"})
+            QDir(qEnvironmentVariable("HOME") + QLatin1String(places)).removeRecursively();
+    }
 
     void linesNewestFirst()
     {
@@ -99,11 +112,23 @@ private slots:
         const QList<QByteArray> lines = run.out.split('\n');
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.at(4), QByteArray());
-        QCOMPARE(lines.at(0), QByteArray("11\t-1\tNamed clip\tNSFilenamesPboardType"));
-        QCOMPARE(lines.at(1), "10\t10\t" + QByteArray(80, 'x') + "\tNSStringPboardType|"
-                                  + NSRTFPboardType.toUtf8());
-        QCOMPARE(lines.at(2), "9\t-1\tPicture\t" + NSTIFFPboardType.toUtf8() + "|" + NSPICTPboardType.toUtf8());
-        QCOMPARE(lines.at(3), QByteArray("8\t3\toldest with tab\tNSStringPboardType"));
+        // Types by their MIME names; one the desktop has no name for (a
+        // picture format of old clip files) by its stored name.
+        QCOMPARE(lines.at(0), QByteArray("11\t-1\tNamed clip\ttext/uri-list"));
+        QCOMPARE(lines.at(1), "10\t10\t" + QByteArray(80, 'x') + "\ttext/plain;charset=utf-8|text/rtf");
+        QCOMPARE(lines.at(2), "9\t-1\tPicture\timage/tiff|" + NSPICTPboardType.toUtf8());
+        QCOMPARE(lines.at(3), QByteArray("8\t3\toldest with tab\ttext/plain;charset=utf-8"));
+
+        // --raw: the names as the clip file stores them.
+        const Run raw = history({QStringLiteral("--raw")});
+        QCOMPARE(raw.status, 0);
+        const QList<QByteArray> rawLines = raw.out.split('\n');
+        QCOMPARE(rawLines.size(), 5);
+        QCOMPARE(rawLines.at(0), QByteArray("11\t-1\tNamed clip\tNSFilenamesPboardType"));
+        QCOMPARE(rawLines.at(1), "10\t10\t" + QByteArray(80, 'x') + "\tNSStringPboardType|"
+                                     + NSRTFPboardType.toUtf8());
+        QCOMPARE(rawLines.at(2), "9\t-1\tPicture\t" + NSTIFFPboardType.toUtf8() + "|" + NSPICTPboardType.toUtf8());
+        QCOMPARE(rawLines.at(3), QByteArray("8\t3\toldest with tab\tNSStringPboardType"));
 
         // Never written: same bytes, same modification time.
         QFile after(ClipControl::clipFilePath());
@@ -127,7 +152,7 @@ private slots:
         QCOMPARE(newest.value(QStringLiteral("position")).toInt(), 11);
         QCOMPARE(newest.value(QStringLiteral("sticky")).toInt(), -1);
         QCOMPARE(newest.value(QStringLiteral("title")).toString(), QStringLiteral("Unknown Data"));
-        QCOMPARE(newest.value(QStringLiteral("types")).toArray(), QJsonArray{NSColorPboardType});
+        QCOMPARE(newest.value(QStringLiteral("types")).toArray(), QJsonArray{QStringLiteral("application/x-color")});
         const QJsonObject oldest = array.at(1).toObject();
         QCOMPARE(oldest.value(QStringLiteral("position")).toInt(), 10);
         QCOMPARE(oldest.value(QStringLiteral("sticky")).toInt(), 0);
@@ -141,8 +166,8 @@ private slots:
                     record({NSStringPboardType}, {"x"}, -1, QStringLiteral("t\x1b]0;owned\x07"))});
         const Run run = history();
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QByteArray("11\t-1\tt ]0;owned \tNSStringPboardType\n"
-                                     "10\t-1\ta [2Jb c  1md  e f\tNSStringPboardType\n"));
+        QCOMPARE(run.out, QByteArray("11\t-1\tt ]0;owned \ttext/plain;charset=utf-8\n"
+                                     "10\t-1\ta [2Jb c  1md  e f\ttext/plain;charset=utf-8\n"));
     }
 
     void cleanedLikeTheProgram()
@@ -156,7 +181,8 @@ private slots:
         writeClips({broken, a, b, c});
         const Run run = history();
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QByteArray("11\t-1\tc\tNSStringPboardType\n10\t10\tb\tNSStringPboardType\n"
+        const Run raw = history({QStringLiteral("--raw")});
+        QCOMPARE(raw.out, QByteArray("11\t-1\tc\tNSStringPboardType\n10\t10\tb\tNSStringPboardType\n"
                                      "9\t10\ta\tNSStringPboardType\n"));
     }
 
@@ -179,13 +205,12 @@ private slots:
             "</dict></array></plist>"));
         const Run run = history();
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QByteArray("11\t4\thello\tNSStringPboardType\n"));
+        QCOMPARE(run.out, QByteArray("11\t4\thello\ttext/plain;charset=utf-8\n"));
     }
 
     void unreadableFile_data()
     {
         QTest::addColumn<QByteArray>("content"); // null: no file at all
-        QTest::newRow("missing") << QByteArray();
         QTest::newRow("garbage") << QByteArray("this is not a property list");
         QTest::newRow("truncated binary") << QByteArray("bplist00\x01\x02", 10);
         QTest::newRow("not a list") << Plist::writeBinary(PlistValue(QStringLiteral("text")));
@@ -194,8 +219,7 @@ private slots:
     void unreadableFile()
     {
         QFETCH(QByteArray, content);
-        if (!content.isNull())
-            writeClipFile(content);
+        writeClipFile(content);
         for (const QStringList &arguments : {QStringList{}, QStringList{QStringLiteral("--json")}}) {
             const Run run = history(arguments);
             QCOMPARE(run.status, 1);
@@ -203,9 +227,43 @@ private slots:
             QVERIFY2(run.err.startsWith("tessaline-history: can't read the clip file "), run.err.constData());
             QVERIFY(run.err.contains(ClipControl::clipFilePath().toUtf8()));
         }
-        // Still nothing written.
-        if (content.isNull())
-            QVERIFY(!QFileInfo::exists(ClipControl::clipFilePath()));
+    }
+
+    void readsTheOldPlaceUntilTheHistoryMoved()
+    {
+        // An earlier version's history, not moved yet (that is the
+        // program's job at its next start): read from where it is.
+        auto array = std::make_shared<PlistArray>();
+        array->append(PlistValue(record({NSStringPboardType}, {"from before"})));
+        const QString old = UserPlaces::oldDataFolder() + QStringLiteral("Clips.plist");
+        QVERIFY(QDir().mkpath(UserPlaces::oldDataFolder()));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Plist::writeBinary(PlistValue(array)));
+        file.close();
+        Run run = history();
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("11\t-1\tfrom before\ttext/plain;charset=utf-8\n"));
+        // Once the new place holds a history, that one is read.
+        writeFile(UserPlaces::dataFolder() + QStringLiteral("Clips.plist"), Plist::writeBinary(PlistValue(std::make_shared<PlistArray>())));
+        run = history();
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray());
+    }
+
+    void noHistoryYet()
+    {
+        // Nothing copied yet is no fault: said, with success and no output
+        // to parse (an empty list as JSON), and nothing written.
+        const Run run = history();
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, QByteArray("no clips yet\n"));
+        const Run json = history({QStringLiteral("--json")});
+        QCOMPARE(json.status, 0);
+        QCOMPARE(json.out, QByteArray("[]\n"));
+        QVERIFY(!QFileInfo::exists(ClipControl::clipFilePath()));
+        QVERIFY(!QFileInfo::exists(ClipControl::supportFolderPath()));
     }
 
     void waitsWhileASaveReplacesTheFile()

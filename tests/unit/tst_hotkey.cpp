@@ -47,10 +47,12 @@ private slots:
     {
         auto open = HotKey::standardOpenKey();
         auto quit = HotKey::standardQuitKey();
-        QCOMPARE(open->description(), QStringLiteral("Ctrl+Shift+V"));
-        QCOMPARE(quit->description(), QStringLiteral("Ctrl+Alt+Shift+V"));
-        QCOMPARE(open->asArray(), array3(768, 9, 118));
-        QCOMPARE(quit->asArray(), array3(2816, 9, 118));
+        // Super+V takes no key that terminals or browsers use; the quit key
+        // adds Alt.
+        QCOMPARE(open->description(), QStringLiteral("Super+V"));
+        QCOMPARE(quit->description(), QStringLiteral("Alt+Super+V"));
+        QCOMPARE(open->asArray(), array3(4096, 9, 118));
+        QCOMPARE(quit->asArray(), array3(6144, 9, 118));
     }
 
     void arrayRoundTrip()
@@ -153,8 +155,9 @@ private slots:
         QCOMPARE(alerts->shown.size(), 1);
         QCOMPARE(alerts->shown[0].title, QStringLiteral("Error"));
         QCOMPARE(alerts->shown[0].message,
-                 QStringLiteral("this hotkey is allready in use:Ctrl+Shift+V"));
-        QCOMPARE(alerts->shown[0].buttons, QStringList{QStringLiteral("Ok")});
+                 QStringLiteral("Another program already uses Ctrl+Shift+V.\n\nChoose another "
+                                "hot key in Tessaline's preferences."));
+        QCOMPARE(alerts->shown[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(key.setWithID(1), KeyboardServices::HotKeyRef(0));
         QCOMPARE(alerts->shown.size(), 2);
     }
@@ -193,8 +196,16 @@ private slots:
 
     void classKeysFallBackToStandard()
     {
-        QCOMPARE(HotKey::openKey()->asArray(), array3(768, 9, 118));
-        QCOMPARE(HotKey::quitKey()->asArray(), array3(2816, 9, 118));
+        QCOMPARE(HotKey::openKey()->asArray(), array3(4096, 9, 118));
+        QCOMPARE(HotKey::quitKey()->asArray(), array3(6144, 9, 118));
+    }
+
+    void storedKeyIsKept()
+    {
+        // A user who kept the former standard key (or chose any other) keeps
+        // it: only a missing setting gives Super+V.
+        storedOpen = array3(768, 9, 118);
+        QCOMPARE(HotKey::openKey()->description(), QStringLiteral("Ctrl+Shift+V"));
     }
 
     void dispatchMatchesByHandleOnRelease()
@@ -222,7 +233,7 @@ private slots:
 
     void failedKeyLeavesTheOtherWorking()
     {
-        keyboard->taken.append({quint8(9), quint16(768)});
+        keyboard->taken.append({quint8(9), quint16(KeyboardServices::controlKey)});
         HotKeyDispatch dispatch(keyboard);
         QSignalSpy quit(&dispatch, &HotKeyDispatch::quitKeyRequested);
         QSignalSpy open(&dispatch, &HotKeyDispatch::openKeyRequested);

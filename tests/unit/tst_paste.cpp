@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(f.alerts.shown.size(), 1);
         QCOMPARE(f.alerts.shown[0].title, QStringLiteral("Keyboard Layout"));
         QCOMPARE(f.alerts.shown[0].message,
-                 QStringLiteral("It seems you use a Dvorak Keyboard-Layout, do you use Dvorak, "
-                                "or Dvorak QWERTY"));
+                 QStringLiteral("It seems you use a Dvorak keyboard layout. Do you use Dvorak, "
+                                "or Dvorak QWERTY?"));
         QCOMPARE(f.alerts.shown[0].buttons,
                  (QStringList{QStringLiteral("Dvorak"), QStringLiteral("Dvorak QWERTY")}));
         QCOMPARE(f.prefs.dvorak, std::optional<bool>(true));

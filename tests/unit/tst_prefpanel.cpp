@@ -123,7 +123,7 @@ private slots:
         QVERIFY(!calls.contains(QStringLiteral("setAutologin")));
 
         controller->showPrefs();
-        QCOMPARE(controller->hotKey->text(), QStringLiteral("Ctrl+Shift+V"));
+        QCOMPARE(controller->hotKey->text(), QStringLiteral("Super+V"));
         QVERIFY(controller->showStatusItem->isChecked());
         QVERIFY(!controller->autoHide->isChecked());
         QVERIFY(controller->showSplash->isChecked());
@@ -316,7 +316,7 @@ private slots:
         QVERIFY(panel->windowFlags() & Qt::WindowStaysOnTopHint);
         const QRect screen = panel->screen()->availableGeometry();
         QVERIFY((panel->geometry().center() - screen.center()).manhattanLength() <= 2);
-        QCOMPARE(controller->mouseNameField->text(), QStringLiteral("Show Tessaline on Squeezing the MightyMouse"));
+        QCOMPARE(controller->mouseNameField->text(), QStringLiteral("Show Tessaline with the mouse's side button"));
     }
 
     void install_data()
@@ -325,8 +325,8 @@ private slots:
         QTest::addColumn<double>("version");
         QTest::addColumn<QString>("title");
         QTest::newRow("mouse, 824.0") << true << 824.0 << QStringLiteral("Success");
-        QTest::newRow("mouse, 823.9") << true << 823.9 << QStringLiteral("Attension");
-        QTest::newRow("no mouse") << false << 824.0 << QStringLiteral("Attension");
+        QTest::newRow("mouse, 823.9") << true << 823.9 << QStringLiteral("Attention");
+        QTest::newRow("no mouse") << false << 824.0 << QStringLiteral("Attention");
     }
 
     void install()
@@ -346,7 +346,7 @@ private slots:
             QCOMPARE(alerts.shown.last().message, QStringLiteral("Successfully installed"));
             QCOMPARE(button4, PlistValue(QStringLiteral("/opt/tessaline/bin/tessaline")));
         } else {
-            QVERIFY(alerts.shown.last().message.startsWith(QStringLiteral("You do not have a MightyMouse.\n\n")));
+            QVERIFY(alerts.shown.last().message.startsWith(QStringLiteral("Tessaline found no mouse whose side button it can set up.\n\n")));
             QVERIFY(button4.isNone());
         }
         alerts.shown.clear();

@@ -217,10 +217,12 @@ void TestSearch::windowNarrowsAsTheUserTypes()
     QCOMPARE(f.shown(), QStringList{QStringLiteral("Café crème")});
     QCOMPARE(f.selectedTitle(), QStringLiteral("Café crème"));
     QVERIFY(!f.view->sub(10)->pieces().title.size());
-    // Escape: the whole list again, and the window has the keyboard.
+    // Escape: the whole list again, the field empty, and the window has
+    // the keyboard.
     QTest::keyClick(f.view->searchField(), Qt::Key_Escape);
     QCOMPARE(f.store.count(), 3);
     QVERIFY(!f.view->isSearching());
+    QCOMPARE(f.view->searchField()->text(), QString());
 }
 
 void TestSearch::choosingARecentSearchSearchesForIt()

@@ -65,7 +65,8 @@ class TestSettingsFile : public QObject
 private slots:
     void init()
     {
-        QDir(qEnvironmentVariable("HOME") + QStringLiteral("/Library")).removeRecursively();
+        for (const char *places : {"/Library", "/.local/share/tessaline", "/.config/tessaline"})
+            QDir(qEnvironmentVariable("HOME") + QLatin1String(places)).removeRecursively();
     }
 
     void everySetterSurvivesAKill_data()

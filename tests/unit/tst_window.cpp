@@ -734,7 +734,7 @@ void TestWindow::clicksOnAButton()
     for (QAction *action : menu->actions())
         titles << action->text();
     QCOMPARE(titles, (QStringList{QStringLiteral("Rename"), QStringLiteral("Delete"),
-                                   QStringLiteral("ToggleSticky"), QStringLiteral("Shortcut")}));
+                                   QStringLiteral("Sticky"), QStringLiteral("Shortcut")}));
     QStringList digits;
     for (QAction *action : menu->actions().last()->menu()->actions())
         digits << action->text();
