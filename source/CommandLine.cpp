@@ -117,6 +117,9 @@ std::optional<int> answerWithoutStarting(int argc, char **argv)
             break;
         }
         if (option->takesValue && !inlineValue) {
+            // A command's own checks say what its value must be.
+            if (i + 1 >= argc && option->action == Action::ForRunningInstance)
+                break;
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "%s: %s needs a value\n\n", program, arg);
                 printUsage(stderr, program);
