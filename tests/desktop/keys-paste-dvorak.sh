@@ -15,7 +15,7 @@ copy_text "dvorak paste"
 wait_until 3 newest_text_is "dvorak paste" || fail "the copy was not captured"
 
 # Hot keys are physical keys: the V key of a Qwerty keyboard gives "k" here.
-xdotool key --clearmodifiers ctrl+shift+k
+xdotool key --clearmodifiers super+k
 wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
 sleep 0.3
 xdotool key --clearmodifiers Return
@@ -28,7 +28,7 @@ wait_until 5 target_text_is "dvorak paste" || fail "the Tk widget holds [$(targe
 copy_text "second"
 wait_until 3 newest_text_is "second" || fail "the second copy was not captured"
 focus_window "$PASTE_TARGET_TITLE"
-xdotool key --clearmodifiers ctrl+shift+k
+xdotool key --clearmodifiers super+k
 wait_until 5 window_visible Tessaline || fail "the clip window did not show again"
 sleep 0.3
 xdotool key --clearmodifiers Return
