@@ -10,6 +10,7 @@
 #include "CloseView.h"
 #include "FocusTracker.h"
 #include "RenamePanel.h"
+#include "TextBackdrop.h"
 #include "WindowResources.h"
 
 #include <QApplication>
@@ -37,6 +38,8 @@ constexpr int paneX = margin + buttonWidth + 12;
 // wider on each side and 7 taller at the top and the bottom.
 constexpr int paneWidth = 178 + 20;
 constexpr int paneHeight = 280 + 14;
+// Two lines of the info line below the pane.
+constexpr int infoLineHeight = 28;
 
 } // namespace
 
@@ -87,12 +90,18 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
         button->setObjectName(QStringLiteral("clip%1").arg(p + 1));
         m_subs << button;
     }
+    // Opaque panels under the pane with its info line and under the search
+    // field: their text reads over whatever lies behind a translucent
+    // window. (The clip buttons draw an opaque base of their own.)
+    const auto backdropColour = [this] { return backgroundColor(); };
+    new TextBackdrop(previewFrame().adjusted(0, 0, 0, 2 + infoLineHeight + 2), 10, backdropColour, this);
+    new TextBackdrop(searchFrame(), 12, backdropColour, this);
     m_preView = new ClipPreview(previewFrame(), this);
     m_preView->setSView(this);
     m_metaData = new QLabel(this);
     m_metaData->setObjectName(QStringLiteral("metaData"));
     // Two lines: the time of the copy, then the picture's size or the source.
-    m_metaData->setGeometry(paneX + 6, contentTop + paneHeight + 2, paneWidth - 12, 28);
+    m_metaData->setGeometry(paneX + 6, contentTop + paneHeight + 2, paneWidth - 12, infoLineHeight);
     m_metaData->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 170); font-size: 10px;"));
     m_metaData->setAlignment(Qt::AlignCenter);
     m_preView->setMetaData(m_metaData);
@@ -110,6 +119,8 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
         "QLineEdit { background: transparent; color: white; font-size: 13px;"
         " selection-background-color: rgba(255, 255, 255, 90); }"));
     m_searchField->setController(this);
+    // The hint reads like the info line: light grey on the panel.
+    m_searchField->setHintColour(QColor(255, 255, 255, 190));
 
     m_newNamePanel = new RenamePanel;
     m_newNamePanel->setCompositorWatch(services.compositor);
@@ -282,7 +293,12 @@ void ClipMainView::setWindowBackgroundImageNamed(const QString &, BorderLessWind
 {
     // The name and the fraction are not used: "background" is the fallback
     // of every caller.
-    QImage image = BezierFactory::imageWithSize(QSizeF(window->size()), backgroundColor(), stroked);
+    // The rename panel holds text all over: it is opaque, in the colour the
+    // clip window shows over an opaque backdrop, so clip titles behind it
+    // do not run through its label.
+    const QColor colour = window == m_myWindow ? backgroundColor()
+                                               : BorderLessWindow::opaqueColor(backgroundColor());
+    QImage image = BezierFactory::imageWithSize(QSizeF(window->size()), colour, stroked);
     if (image.isNull())
         image = WindowResources::image(QStringLiteral("background"));
     window->setBackgroundImage(image);

@@ -5,7 +5,9 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStringListModel>
+#include <QStyleOptionFrame>
 
 namespace {
 constexpr int recentsKept = 10;
@@ -18,9 +20,33 @@ ClipsSearchField::ClipsSearchField(QWidget *parent) : QLineEdit(parent)
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setClearButtonEnabled(true);
-    setPlaceholderText(QStringLiteral("Search clips"));
+    m_hint = QStringLiteral("Search clips");
+    setAccessibleDescription(m_hint);
     connect(this, &QLineEdit::textEdited, this, &ClipsSearchField::textDidChange);
     connect(this, &QLineEdit::returnPressed, this, &ClipsSearchField::textDidEndEditing);
+}
+
+void ClipsSearchField::setHintColour(const QColor &colour)
+{
+    m_hintColour = colour;
+    update();
+}
+
+void ClipsSearchField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!text().isEmpty() || m_hint.isEmpty())
+        return;
+    // Where the line edit writes its text: its contents, less the small
+    // margin it keeps on either side.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                               .adjusted(2, 0, -2, 0);
+    QPainter p(this);
+    p.setPen(m_hintColour);
+    p.drawText(contents, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(m_hint, Qt::ElideRight, contents.width()));
 }
 
 void ClipsSearchField::setRecentsAutosave(std::function<QStringList()> read,

@@ -25,11 +25,19 @@ public:
 
     bool isBezeled() const { return false; }
 
+    // The hint shown while the field is empty ("Search clips"), and its
+    // colour. The field draws it itself: a style sheet's text colour gives
+    // a line edit's own placeholder a fixed half-transparent tone of it,
+    // too faint to read on the field's dark panel.
+    QString hint() const { return m_hint; }
+    void setHintColour(const QColor &colour);
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void textDidChange(const QString &text);
@@ -40,6 +48,8 @@ private:
     bool recentsListOpen() const;
 
     ClipMainView *m_controller = nullptr;
+    QString m_hint;
+    QColor m_hintColour{255, 255, 255, 170};
     bool m_editing = false;
     std::function<QStringList()> m_readRecents;
     std::function<void(const QStringList &)> m_writeRecents;

@@ -2,6 +2,6 @@
 # pasting with the keyboard and the mouse, hiding and giving the keyboard back, and a
 # screenshot of it under $SCREENSHOTS.
 foreach(window_test window-paste window-show-requests window-screenshot window-mouse
-        window-paste-run window-settings-kill remote-commands)
+        window-paste-run window-settings-kill remote-commands window-contrast)
     tessaline_desktop_test(desktop_${window_test} ${window_test}.sh)
 endforeach()
