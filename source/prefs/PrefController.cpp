@@ -54,7 +54,10 @@ PrefController::~PrefController()
 void PrefController::buildPanel()
 {
     panel = new PrefPanel;
-    auto *layout = new QVBoxLayout(panel);
+    // The settings scroll when the screen is too small for them; OK and
+    // Cancel stay below, always in sight.
+    auto *settingsPage = new QWidget;
+    auto *layout = new QVBoxLayout(settingsPage);
 
     // Hot keys.
     auto *keys = new QGroupBox(QStringLiteral("Hot keys"), panel);
@@ -183,7 +186,7 @@ void PrefController::buildPanel()
     connect(buttons, &QDialogButtonBox::rejected, this, &PrefController::Cancel);
     // Closing the window or Escape is a Cancel too.
     connect(panel, &QDialog::rejected, this, &PrefController::Cancel);
-    layout->addWidget(buttons);
+    panel->setPage(settingsPage, buttons);
 
     hotKeyPanel = new HotKeyPanel(panel);
 }

@@ -10,7 +10,14 @@ class PrefPanel : public QDialog
 public:
     explicit PrefPanel(QWidget *parent = nullptr);
 
-    // Centres the panel on the screen, shows it, raises it and asks for the
-    // keyboard.
+    // The settings, in a scroll area, and the buttons below it.
+    void setPage(QWidget *settings, QWidget *buttons);
+
+    // Sizes the panel to its settings, as far as the screen allows (the
+    // settings scroll beyond that), centres it on the screen, shows it,
+    // raises it and asks for the keyboard.
     void makeKeyAndOrderFront();
+
+private:
+    class QScrollArea *m_scroll = nullptr;
 };

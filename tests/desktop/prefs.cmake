@@ -5,3 +5,6 @@ if(TARGET keys_helper)
     set_property(TEST desktop_prefs-hotkey APPEND PROPERTY
         ENVIRONMENT "KEYS_HELPER=$<TARGET_FILE:keys_helper>")
 endif()
+# The preferences on a small laptop's screen.
+tessaline_desktop_test(desktop_prefs-small-screen prefs-small-screen.sh)
+set_property(TEST desktop_prefs-small-screen APPEND PROPERTY ENVIRONMENT "TESSALINE_TEST_SCREEN=1280x720x24")

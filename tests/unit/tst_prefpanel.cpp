@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
@@ -317,6 +319,40 @@ private slots:
         const QRect screen = panel->screen()->availableGeometry();
         QVERIFY((panel->geometry().center() - screen.center()).manhattanLength() <= 2);
         QCOMPARE(controller->mouseNameField->text(), QStringLiteral("Show Tessaline with the mouse's side button"));
+    }
+
+    // On a small screen (the offscreen platform's is 800 x 600), and with
+    // a larger font, the panel fits the screen: OK and Cancel are inside
+    // it at full size, and the settings scroll.
+    void panelFitsASmallScreen_data()
+    {
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("default font") << 1.0;
+        QTest::newRow("font 1.5 times larger") << 1.5;
+    }
+
+    void panelFitsASmallScreen()
+    {
+        QFETCH(qreal, fontScale);
+        const QFont before = QApplication::font();
+        QFont larger = before;
+        larger.setPointSizeF(before.pointSizeF() * fontScale);
+        QApplication::setFont(larger);
+        makeController();
+        controller->showPrefs();
+        PrefPanel *panel = controller->panel;
+        const QRect screen = panel->screen()->availableGeometry();
+        QVERIFY2(screen.contains(panel->geometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+            .arg(panel->width()).arg(panel->height()).arg(screen.width()).arg(screen.height())));
+        for (const char *name : {"Ok", "Cancel"}) {
+            auto *button = panel->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(button && button->isVisible());
+            const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+            QVERIFY2(panel->rect().contains(inPanel), name);
+            QVERIFY(button->height() >= button->sizeHint().height());
+        }
+        controller->Cancel();
+        QApplication::setFont(before);
     }
 
     void install_data()
