@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The program's own resource folder: "Resources" beside the executable.
-// Helper programs and loadable modules are looked up only here, never in the
-// current folder or along an environment path, so that nobody can slip in
-// code of their own.
+// The program's own resource folder: <prefix>/lib/tessaline when the
+// program is installed as <prefix>/bin/tessaline, else "Resources" beside
+// the executable (the build tree). Helper programs and loadable modules are
+// looked up only there, never in the current folder or along an
+// environment path, so that nobody can slip in code of their own.
 namespace ProgramResources {
 
 QString folder();

@@ -5,3 +5,6 @@ foreach(window_test window-paste window-show-requests window-screenshot window-m
         window-paste-run window-settings-kill remote-commands window-contrast)
     tessaline_desktop_test(desktop_${window_test} ${window_test}.sh)
 endforeach()
+# The program as cmake --install lays it out.
+tessaline_desktop_test(desktop_installed installed.sh)
+set_property(TEST desktop_installed APPEND PROPERTY ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR}")
