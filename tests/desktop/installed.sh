@@ -19,6 +19,24 @@ if command -v appstreamcli >/dev/null; then
         >"$TEST_WORK/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$TEST_WORK/appstream.log")"
 fi
 
+# The Debian package holds the same layout under /usr, its desktop entry
+# starts /usr/bin/tessaline, and the unpacked program answers.
+if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
+    (cd "$BUILD_DIR" && cpack -G DEB -B "$TEST_WORK/package") >"$TEST_WORK/cpack.log" 2>&1 \
+        || fail "cpack -G DEB failed: $(tail -20 "$TEST_WORK/cpack.log")"
+    deb=$(ls "$TEST_WORK"/package/tessaline_*.deb) || fail "no package"
+    root="$TEST_WORK/root"
+    dpkg-deb -x "$deb" "$root" || fail "the package does not unpack"
+    for file in usr/bin/tessaline usr/bin/tessaline-history usr/lib/tessaline/Quarry3.bundle \
+                usr/lib/tessaline/Quarry4.bundle usr/share/man/man1/tessaline.1; do
+        [ -e "$root/$file" ] || fail "not in the package: $file"
+    done
+    grep -qx "Exec=/usr/bin/tessaline" "$root/usr/share/applications/tessaline.desktop" \
+        || fail "the packaged desktop entry: $(grep Exec "$root/usr/share/applications/tessaline.desktop")"
+    dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "the package names no Qt dependency"
+    "$root/usr/bin/tessaline" --version | grep -q '^Tessaline ' || fail "the packaged program does not answer"
+fi
+
 BIN="$prefix/bin"
 seed_clips "apple pie" "banana split" "cherry tart"
 start_tessaline
