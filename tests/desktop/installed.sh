@@ -10,7 +10,8 @@ cmake --install "${BUILD_DIR:?}" --prefix "$prefix" >"$TEST_WORK/install.log" 2>
     || fail "cmake --install failed: $(cat "$TEST_WORK/install.log")"
 for file in bin/tessaline bin/tessaline-history lib/tessaline/Quarry4.bundle share/applications/tessaline.desktop \
             share/metainfo/org.tessaline.Tessaline.metainfo.xml share/man/man1/tessaline.1 \
-            share/man/man1/tessaline-history.1; do
+            share/man/man1/tessaline-history.1 share/icons/hicolor/16x16/apps/tessaline.png \
+            share/icons/hicolor/256x256/apps/tessaline.png share/icons/hicolor/scalable/apps/tessaline.svg; do
     [ -e "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -e "$prefix/bin/Resources" ] && fail "plug-ins installed beside the program"
