@@ -11,6 +11,8 @@
 #include "HotKeyDispatch.h"
 #include "StatusMenu.h"
 #include "X11Keyboard.h"
+#include "WaylandKeyboard.h"
+#include "PortalShortcuts.h"
 
 #include <QDesktopServices>
 #include <QMenu>
@@ -19,7 +21,10 @@
 
 void VuvuRozuzUva::startKeys()
 {
-    if (X11Keyboard *keyboard = X11Keyboard::open())
+    if (m_waylandSeat) {
+        PortalShortcuts *portal = PortalShortcuts::isOffered() ? new PortalShortcuts() : nullptr;
+        m_keyboard = std::make_shared<WaylandKeyboard>(m_waylandSeat, portal);
+    } else if (X11Keyboard *keyboard = X11Keyboard::open())
         m_keyboard.reset(keyboard);
     else
         std::fprintf(stderr, "[-] no keyboard services: hot keys and pasting are off\n");

@@ -70,7 +70,7 @@ std::optional<Command> fromArguments(int argc, char **argv, bool *usageError)
 
 Outcome send(const Command &command, int argc, char **argv)
 {
-    Outcome outcome = Outcome::NotRunning;
+    Outcome outcome = Outcome::NoBus;
     {
         QCoreApplication app(argc, argv);
         // A connection of its own, dropped below: the program may go on to

@@ -24,6 +24,7 @@ std::optional<Command> fromArguments(int argc, char **argv, bool *usageError);
 enum class Outcome {
     Done,       // the running instance took the command
     NotRunning, // nobody owns our service name
+    NoBus,      // no session bus to ask (said on stderr)
     Refused,    // it answered with an error (said on stderr)
 };
 

@@ -6,6 +6,7 @@
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
 #include "HistoryOwner.h"
+#include "KeyboardServices.h"
 #include "LegacyMove.h"
 #include "PrefController.h"
 #include "PrimarySelection.h"
@@ -17,12 +18,21 @@
 #include "StoreCommands.h"
 #include "X11CompositorWatch.h"
 #include "X11Focus.h"
+#include "WaylandFocus.h"
+#include "WaylandSeat.h"
 
 #include <QMenu>
 #include <QProcess>
 
 #include <cstdio>
 
+
+namespace {
+// How long after our own keystroke a desktop binding's show request is
+// taken for its echo: the binding starts a process, which asks us over the
+// bus.
+constexpr int ownKeystrokeEchoMs = 1500;
+} // namespace
 
 VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
     : QApplication(argc, argv), m_prefs(QStringLiteral("Tessaline"))
@@ -32,6 +42,7 @@ VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
     // The program lives in the background: closing a window or an alert must
     // not end it.
     setQuitOnLastWindowClosed(false);
+    setDesktopFileName(QStringLiteral("tessaline"));
 }
 
 VuvuRozuzUva::~VuvuRozuzUva()
@@ -64,7 +75,10 @@ bool VuvuRozuzUva::start()
     pasteboard->setClipSizeLimitMB(clipSizeLimitMB());
     m_pasteboard = std::move(pasteboard);
     m_alerts = std::make_unique<DesktopAlerts>();
-    if (X11Focus *focus = X11Focus::open())
+    if (QGuiApplication::platformName() == u"wayland") {
+        m_waylandSeat = WaylandSeat::open(this);
+        m_focus = std::make_unique<WaylandFocus>(m_waylandSeat, QStringLiteral("tessaline"));
+    } else if (X11Focus *focus = X11Focus::open())
         m_focus.reset(focus);
     else
         m_focus = std::make_unique<NoFocusTracker>();
@@ -212,6 +226,13 @@ void VuvuRozuzUva::openKey()
 
 void VuvuRozuzUva::showTessaline()
 {
+    // Our own paste keystroke may be the combination that the desktop binds
+    // to "tessaline --show"; the request it sets off comes a moment later.
+    if (m_keyboard && m_keyboard->hotKeysSuspendedWithin(ownKeystrokeEchoMs)) {
+        std::fprintf(stderr, "[-] a show request came right after our own paste keystroke, which "
+                             "the desktop binds to it; not shown\n");
+        return;
+    }
     openKey();
 }
 

@@ -185,6 +185,7 @@ private:
     void startPrefs();
 
     PrefAccess m_prefs;
+    class WaylandSeat *m_waylandSeat = nullptr;
     std::unique_ptr<Pasteboard> m_pasteboard;
     std::unique_ptr<PrimarySelection> m_primary;
     std::unique_ptr<Alerts> m_alerts;

@@ -18,6 +18,9 @@ int main(int argc, char **argv)
         case RemoteCommand::Outcome::Done:
             return 0;
         case RemoteCommand::Outcome::Refused:
+        case RemoteCommand::Outcome::NoBus:
+            // Without the bus nothing tells whether one runs: starting
+            // another would only meet the running one's lock.
             return 1;
         case RemoteCommand::Outcome::NotRunning:
             if (command->kind != RemoteCommand::Command::Kind::Show) {

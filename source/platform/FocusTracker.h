@@ -16,6 +16,11 @@ public:
     // Gives the keyboard back to the noted window; answers false when none
     // was noted or it is gone.
     virtual bool restoreFocus() = 0;
+    // Just before a synthetic keystroke: returns once the window that is to
+    // get it has the keyboard, as far as this desktop tells; false when it
+    // did not come to that. Where a tracker gives the keyboard back itself,
+    // that is all it takes.
+    virtual bool awaitTargetFocus() { return restoreFocus(); }
     // The WM_CLASS names (instance, then class) of the window that gets the
     // next keystroke: the noted one, else the one that has the keyboard.
     // Empty when unknown.

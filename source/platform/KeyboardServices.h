@@ -32,6 +32,9 @@ public:
     static constexpr int noErr = 0;
     static constexpr int eventHotKeyExistsErr = -9878; // another client holds it
     static constexpr int eventHotKeyInvalidErr = -9879; // no such key here
+    // The desktop lets no program take global keys (a Wayland compositor
+    // without the shortcuts portal); the keyboard has said so itself.
+    static constexpr int eventHotKeyUnavailableErr = -9870;
     static constexpr int paramErr = -50;
 
     static constexpr quint8 kVK_V = 9;
@@ -87,6 +90,18 @@ public:
     // nothing when none runs.
     virtual void wakeUp() = 0;
 
+    // Whether the hot keys were let go for a keystroke of our own (see
+    // setHotKeysSuspended) within the last ms milliseconds. Where the
+    // desktop binds the hot keys (a compositor's "tessaline --show"), they
+    // cannot be let go: the paste keystroke of a terminal (Ctrl+Shift+V)
+    // may be the bound combination and set the binding off, and the request
+    // that comes of it a moment later is none of the user's.
+    virtual bool hotKeysSuspendedWithin(int ms) const
+    {
+        Q_UNUSED(ms);
+        return false;
+    }
+
     // The virtual key code of a key event's native scan code (what
     // QKeyEvent::nativeScanCode() reports); -1 when the key has none.
     virtual int keyCodeFromNativeScanCode(quint32 nativeScanCode) const = 0;
@@ -95,6 +110,9 @@ signals:
     // A registered combination was pressed / released in any application.
     void hotKeyPressed(KeyboardServices::HotKeyRef ref);
     void hotKeyReleased(KeyboardServices::HotKeyRef ref);
+    // What the user must know about the hot keys that only came later (a
+    // desktop that bound other keys than asked, or none), in plain words.
+    void hotKeyNotice(const QString &text);
 };
 
 // Four-character codes, most significant byte first ('TSLN').

@@ -359,9 +359,13 @@ QMap<QString, QString> PrefAccess::standardPasteKeys()
     const QString shiftV = QStringLiteral("Ctrl+Shift+V");
     const QString shiftInsert = QStringLiteral("Shift+Insert");
     QMap<QString, QString> keys;
+    // X11 class names, and the app_ids that the same terminals give their
+    // windows on Wayland (names are matched without regard to case).
     for (const char *name : {"Gnome-terminal", "konsole", "Xfce4-terminal", "Tilix", "Terminator",
                              "Alacritty", "kitty", "org.wezfurlong.wezterm", "foot", "qterminal",
-                             "Lxterminal", "Mate-terminal", "st-256color"})
+                             "Lxterminal", "Mate-terminal", "st-256color", "footclient",
+                             "org.kde.konsole", "org.gnome.Terminal", "org.gnome.Console",
+                             "com.gexperts.Tilix"})
         keys.insert(QString::fromLatin1(name), shiftV);
     keys.insert(QStringLiteral("XTerm"), shiftInsert);
     keys.insert(QStringLiteral("URxvt"), shiftInsert);

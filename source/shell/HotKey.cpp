@@ -144,7 +144,11 @@ KeyboardServices::HotKeyRef HotKey::setWithID(quint32 id)
     if (installed.keyboard)
         error = installed.keyboard->registerHotKey(keyCode, modifiers, hotKeyID.signature,
                                                    hotKeyID.id, &hotKeyRef);
-    if (error != KeyboardServices::noErr) {
+    if (error == KeyboardServices::eventHotKeyUnavailableErr) {
+        // Not a fault of this key: the keyboard said once how to bind it in
+        // the desktop instead.
+        hotKeyRef = 0;
+    } else if (error != KeyboardServices::noErr) {
         hotKeyRef = 0;
         if (error == KeyboardServices::eventHotKeyExistsErr && installed.alerts) {
             installed.alerts->run(Alerts::Style::Warning, QStringLiteral("Error"),

@@ -260,7 +260,7 @@ bool ClipControl::postPasteKeystroke()
     // reach the window the user was typing in. The focus change is through
     // at the server before our key events are.
     if (m_paste->focus)
-        m_paste->focus->restoreFocus();
+        m_paste->focus->awaitTargetFocus();
 
     // Another keystroke than Ctrl+V may be one of our own hot keys (Ctrl+
     // Shift+V is the default open key), so our grabs are let go while it

@@ -227,7 +227,9 @@ private slots:
         const QMap<QString, QString> standard = app().pasteKeys();
         for (const char *name : {"Gnome-terminal", "konsole", "Xfce4-terminal", "Tilix", "Terminator",
                                  "Alacritty", "kitty", "org.wezfurlong.wezterm", "foot", "qterminal",
-                                 "Lxterminal", "Mate-terminal", "st-256color"})
+                                 "Lxterminal", "Mate-terminal", "st-256color", "footclient",
+                                 "org.kde.konsole", "org.gnome.Terminal", "org.gnome.Console",
+                                 "com.gexperts.Tilix"})
             QCOMPARE(standard.value(QString::fromLatin1(name)), QStringLiteral("Ctrl+Shift+V"));
         QCOMPARE(standard.value(QStringLiteral("XTerm")), QStringLiteral("Shift+Insert"));
         QCOMPARE(standard.value(QStringLiteral("URxvt")), QStringLiteral("Shift+Insert"));
