@@ -17,6 +17,20 @@ namespace {
 
 const QString webArchiveType = QStringLiteral("Apple Web Archive pasteboard type");
 
+// The first page's size of a PDF document. The line is made at every display
+// pass and reading a document costs its parse, so the last answer is kept
+// for the same data (data blocks are shared and never change).
+std::optional<QSizeF> pdfPageSize(const QByteArray &data)
+{
+    static thread_local QByteArray lastData;
+    static thread_local std::optional<QSizeF> lastSize;
+    if (lastData.isEmpty() || lastData.constData() != data.constData() || lastData.size() != data.size()) {
+        lastSize = PictureData::sizeOf(data);
+        lastData = data;
+    }
+    return lastSize;
+}
+
 } // namespace
 
 QString formatDate(const QDateTime &time, const QString &format)
@@ -66,6 +80,16 @@ QString currentMetaData(int clipCount, const PreviewController *clip, const QStr
     if (const std::optional<PlistDate> date = clip->currentDate())
         text += QStringLiteral("Copied: ") + formatDate(date->toDateTime(), timeDateFormat);
     for (const QString &type : clip->types()) {
+        if (type == NSPDFPboardType) {
+            const std::optional<QByteArray> data = clip->currentDataForType(type);
+            if (const std::optional<QSizeF> size = data ? pdfPageSize(*data) : std::nullopt) {
+                if (!text.isEmpty())
+                    text += QLatin1Char('\n');
+                text += QStringLiteral("Page %1 x %2 pt").arg(qRound(size->width())).arg(qRound(size->height()));
+                return text;
+            }
+            continue;
+        }
         if (type != ZedoVorozOzevezoZuzurevUdizOvod) {
             const std::optional<QByteArray> data = clip->currentDataForType(type);
             if (const std::optional<QSize> size = data ? PictureData::headerSizeOf(*data) : std::nullopt) {

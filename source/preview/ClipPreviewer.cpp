@@ -3,6 +3,7 @@
 #include "ClipControl.h"
 #include "PasteboardTypes.h"
 #include "PictureData.h"
+#include "PictureTypes.h"
 #include "PreviewImages.h"
 #include "RecordController.h"
 #include "RendererDispatch.h"
@@ -161,6 +162,7 @@ bool ClipPreviewer::isHeavy(const ClipRecord &record)
         return true; // a page may take any time to draw
     case Renderer::Png: type = PNGPboardType; break;
     case Renderer::Tiff: type = NSTIFFPboardType; break;
+    case Renderer::OtherPicture: type = PictureTypes::firstReadablePicture(controller.types()).value_or(QString()); break;
     case Renderer::Pict: type = NSPICTPboardType; break;
     case Renderer::Eps: type = QStringLiteral("CorePasteboardFlavorType 0x41494342"); break;
     default:

@@ -1,13 +1,16 @@
 #include "PictureData.h"
 
+#include "PdfModule.h"
+#include "ProgramResources.h"
+
 #include <QBuffer>
 #include <QImageReader>
+#include <QLibrary>
 #include <QPainter>
-
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace PictureData {
@@ -21,43 +24,50 @@ bool isPdf(const QByteArray &data)
     return data.first(qMin<qsizetype>(data.size(), 1024)).contains("%PDF-");
 }
 
-std::unique_ptr<Poppler::Page> firstPdfPage(const QByteArray &data)
+// The PDF module, loaded from the resource folder the first time a PDF is
+// met (any thread; the first caller loads it, the others wait for that).
+struct PdfModule {
+    TessalinePdfPageSize pageSize = nullptr;
+    TessalinePdfPageImage pageImage = nullptr;
+};
+
+const PdfModule &pdfModule()
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return nullptr;
-    // The page keeps what it needs of its document alive.
-    return document->page(0);
+    static const PdfModule module = [] {
+        PdfModule loaded;
+        const QString path = ProgramResources::pathFor(QStringLiteral("PdfPages"), QStringLiteral("bundle"));
+        if (path.isEmpty()) {
+            std::fprintf(stderr, "[-] no PDF module in %s: PDF clips are not drawn\n",
+                         qPrintable(ProgramResources::folder()));
+            return loaded;
+        }
+        // Never unloaded: the module lives as long as the program.
+        QLibrary library(path);
+        loaded.pageSize = reinterpret_cast<TessalinePdfPageSize>(library.resolve("tessalinePdfPageSize"));
+        loaded.pageImage = reinterpret_cast<TessalinePdfPageImage>(library.resolve("tessalinePdfPageImage"));
+        if (!loaded.pageSize || !loaded.pageImage) {
+            std::fprintf(stderr, "[-] the PDF module %s did not load: %s\n", qPrintable(path),
+                         qPrintable(library.errorString()));
+            loaded = {};
+        }
+        return loaded;
+    }();
+    return module;
 }
 
 std::optional<QSizeF> pdfSize(const QByteArray &data)
 {
-    const std::unique_ptr<Poppler::Page> page = firstPdfPage(data);
-    if (!page)
-        return std::nullopt;
-    const QSizeF size = page->pageSizeF();
-    if (size.isEmpty())
+    QSizeF size;
+    if (!pdfModule().pageSize || !pdfModule().pageSize(data, size) || size.isEmpty())
         return std::nullopt;
     return size;
 }
 
 QImage pdfAt(const QByteArray &data, const QSize &size)
 {
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(data);
-    if (!document || document->isLocked() || document->numPages() < 1)
+    QImage image;
+    if (!pdfModule().pageImage || !pdfModule().pageImage(data, size, image))
         return {};
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return {};
-    const QSizeF points = page->pageSizeF();
-    if (points.isEmpty())
-        return {};
-    // A page is measured in points (1/72 inch): rendering at 72 dpi times
-    // the scale gives the shown size.
-    const QImage image = page->renderToImage(72.0 * size.width() / points.width(),
-                                             72.0 * size.height() / points.height());
     return image;
 }
 

@@ -1,6 +1,7 @@
 #include "RendererDispatch.h"
 
 #include "PasteboardTypes.h"
+#include "PictureTypes.h"
 
 namespace RendererDispatch {
 
@@ -24,6 +25,8 @@ const QList<Step> &steps()
         {{PNGPboardType}, Renderer::Png, Kind::Always},
         {{NSPDFPboardType}, Renderer::Pdf, Kind::Always},
         {{NSTIFFPboardType}, Renderer::Tiff, Kind::Always},
+        // No fixed type: matches a clip holding any picture type Qt reads.
+        {{}, Renderer::OtherPicture, Kind::Always},
         {{NSColorPboardType}, Renderer::Color, Kind::Always},
         {{s("IBClassPboardType")}, Renderer::IBClass, Kind::OnScreen},
         {{s("IBMenuItemPboardType")}, Renderer::IBMenuItem, Kind::OnScreen},
@@ -48,6 +51,8 @@ const Step &stepFor(const QStringList &types)
 {
     static const Step unknown{{}, Renderer::Unknown, Kind::OnScreen};
     for (const Step &step : steps()) {
+        if (step.renderer == Renderer::OtherPicture && PictureTypes::firstReadablePicture(types))
+            return step;
         for (const QString &type : step.types) {
             if (types.contains(type))
                 return step;

@@ -20,6 +20,7 @@ enum class Renderer {
     Png,
     Pdf,
     Tiff,
+    OtherPicture, // any other picture type Qt reads (JPEG, BMP, GIF, WebP, SVG...)
     Color,
     IBClass,
     IBMenuItem,

@@ -1,10 +1,12 @@
 #include "TypeRenderers.h"
 
 #include "ClipPreviewer.h"
+#include "ColourData.h"
 #include "FileIcons.h"
 #include "FileLabels.h"
 #include "PasteboardTypes.h"
 #include "PictureData.h"
+#include "PictureTypes.h"
 #include "PlistCodec.h"
 #include "PreviewController.h"
 #include "PreviewImages.h"
@@ -126,8 +128,11 @@ void TypeRenderers::draw(Renderer renderer, QPainter &painter, const QRectF &rec
     case Renderer::Tiff:
         drawPictureIntoRect(painter, rect, NSTIFFPboardType);
         return;
+    case Renderer::OtherPicture:
+        drawPictureIntoRect(painter, rect, PictureTypes::firstReadablePicture(m_controller.types()).value_or(QString()));
+        return;
     case Renderer::Color:
-        drawPlaceholderIntoRect(painter, rect, QStringLiteral("COLOR"));
+        drawColorIntoRect(painter, rect);
         return;
     case Renderer::IBClass:
         drawIBClassIntoRect(painter, rect);
@@ -295,25 +300,66 @@ void TypeRenderers::drawIBItemIntoRect(QPainter &painter, const QRectF &rect, co
 
 // --- placeholders
 
+QRectF TypeRenderers::reportCaptionRect(const QRectF &rect)
+{
+    return up(rect, rect.x() + 10, rect.y() + 10, rect.width() - 25, 60);
+}
+
+QRectF TypeRenderers::placeholderLabelRect(const QRectF &rect)
+{
+    // The caption fills its 60 points from the top with three lines; the
+    // label sits just above it rather than on its last lines.
+    return up(rect, rect.x() + 20, rect.y() + 75, rect.width() - 20, 50);
+}
+
 void TypeRenderers::drawUnknownIntoRect(QPainter &painter, const QRectF &rect) const
 {
     const qreal x = rect.x(), w = rect.width(), h = rect.height();
     drawText(painter, up(rect, x + 25, rect.y() + 60, w - 30, h - 50), QStringLiteral("?"), questionMark());
-    drawText(painter, up(rect, x + 10, rect.y() + 10, w - 25, 60),
+    drawText(painter, reportCaptionRect(rect),
              QStringLiteral("Alt-Click in this area to report this Data to the Developer"), caption());
 }
 
 void TypeRenderers::drawPlaceholderIntoRect(QPainter &painter, const QRectF &rect, const QString &name) const
 {
     drawUnknownIntoRect(painter, rect);
-    drawText(painter, up(rect, rect.x() + 20, rect.y() + 20, rect.width() - 20, 50), name, label());
+    drawText(painter, placeholderLabelRect(rect), name, label());
+}
+
+void TypeRenderers::drawColorIntoRect(QPainter &painter, const QRectF &rect) const
+{
+    const std::optional<QByteArray> data = m_controller.currentDataForType(NSColorPboardType);
+    const std::optional<QColor> colour = data ? ColourData::colourOf(*data) : std::nullopt;
+    if (!colour) {
+        drawPlaceholderIntoRect(painter, rect, QStringLiteral("COLOR"));
+        return;
+    }
+    // The swatch, framed so that a colour like the ground still shows its
+    // edge, over a checkerboard where the colour lets it through.
+    const qreal side = qMin(rect.width() - 40, rect.height() - 100);
+    const QRectF swatch(rect.x() + (rect.width() - side) / 2, rect.y() + 30, side, side);
+    painter.save();
+    if (colour->alpha() < 255) {
+        painter.fillRect(swatch, Qt::white);
+        const qreal cell = side / 8;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = row % 2; column < 8; column += 2)
+                painter.fillRect(QRectF(swatch.x() + column * cell, swatch.y() + row * cell, cell, cell), Qt::lightGray);
+        }
+    }
+    painter.fillRect(swatch, *colour);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(swatch);
+    painter.restore();
+    drawText(painter, QRectF(rect.x() + 10, swatch.bottom() + 12, rect.width() - 20, 40),
+             ColourData::valueOf(*colour), caption());
 }
 
 void TypeRenderers::drawFileIntoRect(QPainter &painter, const QRectF &rect) const
 {
     drawUnknownIntoRect(painter, rect);
-    drawString(painter, up(rect, rect.x() + 20, rect.y() + 20, rect.width() - 20, 50), QStringLiteral("File"),
-               label());
+    drawString(painter, placeholderLabelRect(rect), QStringLiteral("File"), label());
 }
 
 void TypeRenderers::drawMovieIntoRect(QPainter &painter, const QRectF &rect) const

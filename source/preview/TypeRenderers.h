@@ -54,6 +54,11 @@ public:
     static TextStyle caption();      // "Arial" 14, white, centred
     static TextStyle label();        // "Arial" 20, black
     static TextStyle fileName(const QColor &color); // "Arial" 12, centred
+    // Where the placeholder's report caption and its type label ("HTML",
+    // "FONT", "File") go in a rectangle: the label above the caption, never
+    // over it.
+    static QRectF reportCaptionRect(const QRectF &rect);
+    static QRectF placeholderLabelRect(const QRectF &rect);
 
 private:
     // A y-up rectangle (x, y from the bottom-left of `rect`) in painter terms.
@@ -75,6 +80,9 @@ private:
                             const QString &type) const;
     void drawUnknownIntoRect(QPainter &painter, const QRectF &rect) const;
     void drawPlaceholderIntoRect(QPainter &painter, const QRectF &rect, const QString &label) const;
+    // A colour clip: a swatch of the colour and its value; the placeholder
+    // when the data holds no colour this program reads.
+    void drawColorIntoRect(QPainter &painter, const QRectF &rect) const;
     void drawFileIntoRect(QPainter &painter, const QRectF &rect) const;
     void drawMovieIntoRect(QPainter &painter, const QRectF &rect) const;
     void drawFreewayIntoRect(QPainter &painter, const QRectF &rect) const;

@@ -1,7 +1,9 @@
 #include "ClipDescriptions.h"
 
+#include "ColourData.h"
 #include "OfflineTextDocument.h"
 #include "PasteboardTypes.h"
+#include "PictureTypes.h"
 #include "PlistCodec.h"
 #include "RtfReader.h"
 #include "TextPrefix.h"
@@ -9,7 +11,9 @@
 
 #include <QStringDecoder>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 
 namespace ClipDescriptions {
 
@@ -241,6 +245,14 @@ QString stringForDict(const ClipRecord &dict, int length, const TrellionShortTex
             return describeFiles(dataForDict(dict, type));
         return *rows.at(row).description;
     }
+    if (const std::optional<QString> picture = PictureTypes::firstReadablePicture(types))
+        return PictureTypes::descriptionOf(*picture);
+    if (types.contains(NSColorPboardType)) {
+        if (const std::optional<QByteArray> data = dataForDict(dict, NSColorPboardType)) {
+            if (const std::optional<QColor> colour = ColourData::colourOf(*data))
+                return ColourData::descriptionOf(*colour);
+        }
+    }
     return QStringLiteral("Unknown Data");
 }
 
@@ -311,8 +323,31 @@ std::unique_ptr<QTextDocument> previewStringForDict(const ClipRecord &dict, cons
 
 QString charactersOf(const QTextDocument &text)
 {
-    QString characters = charactersByPosition(text);
-    // Table boundaries are positions of the document but no characters.
+    // Block by block: each block on a line of its own, except that the
+    // cells of one table row are set apart by tabs (a table's frame marks
+    // are positions of the document but no characters, so reading the raw
+    // text ran the cells together).
+    QString characters;
+    const QTextTable *previousTable = nullptr;
+    int previousRow = -1;
+    int previousColumn = -1;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const QTextTable *table = QTextCursor(block).currentTable();
+        const QTextTableCell cell = table ? table->cellAt(block.position()) : QTextTableCell();
+        if (block != text.begin()) {
+            const bool nextCell = table && table == previousTable && cell.row() == previousRow
+                && cell.column() != previousColumn;
+            characters += nextCell ? QLatin1Char('\t') : QLatin1Char('\n');
+        }
+        characters += block.text();
+        previousTable = table;
+        previousRow = cell.isValid() ? cell.row() : -1;
+        previousColumn = cell.isValid() ? cell.column() : -1;
+    }
+    for (QChar &c : characters) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QLatin1Char('\n');
+    }
     characters.remove(QChar(0xFDD0));
     characters.remove(QChar(0xFDD1));
     return characters;

@@ -182,6 +182,16 @@ void TestDescriptions::descriptions_data()
         << Types{NSTIFFPboardType, NSPICTPboardType} << Data{"t", "p"} << 25 << QStringLiteral("Picture");
     QTest::newRow("png") << Types{PNGPboardType} << Data{"p"} << 25 << QStringLiteral("PNG - Picture");
     QTest::newRow("tiff") << Types{NSTIFFPboardType} << Data{"t"} << 25 << QStringLiteral("TIFF - Picture");
+    // Pictures kept under their own type are named like the PNG.
+    QTest::newRow("jpeg") << Types{QStringLiteral("image/jpeg")} << Data{"j"} << 25 << QStringLiteral("JPEG - Picture");
+    QTest::newRow("bmp") << Types{QStringLiteral("image/bmp")} << Data{"b"} << 25 << QStringLiteral("BMP - Picture");
+    QTest::newRow("gif") << Types{QStringLiteral("image/gif")} << Data{"g"} << 25 << QStringLiteral("GIF - Picture");
+    QTest::newRow("webp") << Types{QStringLiteral("image/webp")} << Data{"w"} << 25 << QStringLiteral("WEBP - Picture");
+    QTest::newRow("svg") << Types{QStringLiteral("image/svg+xml")} << Data{"s"} << 25 << QStringLiteral("SVG - Picture");
+    QTest::newRow("pixmap") << Types{QStringLiteral("image/x-portable-pixmap")} << Data{"p"} << 25
+                            << QStringLiteral("PORTABLE-PIXMAP - Picture");
+    QTest::newRow("picture type Qt cannot read") << Types{QStringLiteral("image/x-no-such-format")} << Data{"x"} << 25
+                                                 << QStringLiteral("Unknown Data");
     QTest::newRow("pdf") << Types{NSPDFPboardType} << Data{"p"} << 25 << QStringLiteral("PDF");
     QTest::newRow("movie") << Types{MovieFlavorType} << Data{"m"} << 25 << QStringLiteral("Movie");
     QTest::newRow("icon") << Types{IconFlavorType} << Data{"i"} << 25 << QStringLiteral("Icon");
@@ -224,7 +234,12 @@ void TestDescriptions::descriptions_data()
                                   << QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType");
     QTest::newRow("ib submenu") << Types{IBSubmenuItemPboardType} << Data{"m"} << 25
                                 << QStringLiteral("IBSubMenu: stand-in __IBSubmenuItemPboardType");
-    QTest::newRow("color only") << Types{NSColorPboardType} << Data{"c"} << 25 << QStringLiteral("Unknown Data");
+    QTest::newRow("color unreadable") << Types{NSColorPboardType} << Data{"c"} << 25 << QStringLiteral("Unknown Data");
+    QTest::newRow("color as x-color") << Types{NSColorPboardType}
+                                      << Data{QByteArray("\x00\x00\x00\x00\xff\xff\x00\x80", 8)} << 25
+                                      << QStringLiteral("Colour #0000FF80");
+    QTest::newRow("color as a name") << Types{NSColorPboardType} << Data{"#00ff00"} << 25
+                                     << QStringLiteral("Colour #00FF00");
     QTest::newRow("html only") << Types{NSHTMLPboardType} << Data{"<b>x</b>"} << 25 << QStringLiteral("Unknown Data");
     QTest::newRow("string without data") << Types{NSStringPboardType} << Data{} << 25 << QStringLiteral("Unknown Data");
     QTest::newRow("unknown private type") << Types{QStringLiteral("com.example.x")} << Data{"x"} << 25
@@ -292,13 +307,27 @@ void TestDescriptions::styledPreview_data()
                                               << Data{"\xff", "t"} << QStringLiteral("TIFF - Picture");
     QTest::newRow("picture") << Types{NSTIFFPboardType, NSPICTPboardType} << Data{"t", "p"}
                              << QStringLiteral("Picture");
-    QTest::newRow("color") << Types{NSColorPboardType} << Data{"c"} << QStringLiteral("Unknown Data");
+    QTest::newRow("color unreadable") << Types{NSColorPboardType} << Data{"c"} << QStringLiteral("Unknown Data");
     QTest::newRow("empty rtf") << Types{NSRTFPboardType} << Data{"{\\rtf1 \\par }"}
                                << QStringLiteral("no text to preview");
     QTest::newRow("html with charset")
         << Types{NSHTMLPboardType}
         << Data{"<html><head><meta charset=\"iso-8859-1\"></head><body>caf\xe9</body></html>"}
         << QStringLiteral("caf\u00e9");
+    // HTML keeps its structure: cells of a row apart, rows, list items and
+    // blocks on lines of their own (a browser's copy of a table).
+    QTest::newRow("html table")
+        << Types{NSHTMLPboardType}
+        << Data{"<meta charset='utf-8'><table><tr><th>Region</th><th>Units</th><th>Revenue</th></tr>"
+                "<tr><td>North</td><td>1,204</td><td>\xe2\x82\xac""48,160</td></tr></table>"}
+        << QStringLiteral("Region\tUnits\tRevenue\nNorth\t1,204\t\u20ac48,160");
+    QTest::newRow("html list items") << Types{NSHTMLPboardType} << Data{"<ul><li>one</li><li>two</li></ul>"}
+                                     << QStringLiteral("one\ntwo");
+    QTest::newRow("html blocks") << Types{NSHTMLPboardType}
+                                 << Data{"<div>first</div><div>second</div><p>third<br>fourth</p>"}
+                                 << QStringLiteral("first\nsecond\nthird\nfourth");
+    QTest::newRow("colour as x-color") << Types{NSColorPboardType} << Data{QByteArray("\xff\xff\x88\x88\x00\x00\xff\xff", 8)}
+                                       << QStringLiteral("Colour #FF8800");
 }
 
 void TestDescriptions::styledPreview()

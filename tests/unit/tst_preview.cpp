@@ -2,6 +2,7 @@
 #include "ClipInfoLine.h"
 #include "ClipPreview.h"
 #include "ClipSnapshot.h"
+#include "PdfFixture.h"
 #include "PlistCodec.h"
 #include "PreviewPaneHost.h"
 #include "PreviewRenderPipeline.h"
@@ -429,6 +430,11 @@ private slots:
         QTest::newRow("text that is no picture, then TIFF")
             << QStringList{NSStringPboardType, NSTIFFPboardType} << QList<QByteArray>{"x", tiff}
             << ClipInfoLine::format12h << copied12 + QStringLiteral("\nImage 33 x 44");
+        QTest::newRow("PDF page") << QStringList{NSPDFPboardType}
+                                  << QList<QByteArray>{onePagePdf(595, 842, "0 0 1 rg 0 0 10 10 re f\n")}
+                                  << ClipInfoLine::format24h << copied24 + QStringLiteral("\nPage 595 x 842 pt");
+        QTest::newRow("JPEG") << QStringList{QStringLiteral("image/jpeg")} << QList<QByteArray>{pictureData(12, 34, "jpeg")}
+                              << ClipInfoLine::format24h << copied24 + QStringLiteral("\nImage 12 x 34");
         QTest::newRow("files") << QStringList{NSFilenamesPboardType} << QList<QByteArray>{files}
                                << ClipInfoLine::format24h << copied24;
         QTest::newRow("stored preview picture does not count")

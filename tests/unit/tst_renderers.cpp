@@ -2,6 +2,7 @@
 // placement of pictures, the preview pictures of new clips and of web
 // archives. Pictures of the renderers go to build/screenshots/.
 #include "ClipPreviewer.h"
+#include "PdfFixture.h"
 #include "PictureData.h"
 #include "PreviewImages.h"
 #include "RecordController.h"
@@ -144,6 +145,8 @@ private slots:
     void heavyPictureDrawnInBackground();
     void webArchivePictureStoredAndSaved();
     void webArchiveLoadsNothingFromOutside();
+    void placeholderLabelsClearOfTheCaption();
+    void colourShownAsSwatchAndValue();
     void screenshots();
 
 private:
@@ -181,6 +184,15 @@ void RenderersTest::dispatch_data()
     QTest::newRow("PNG before PDF") << QStringList{NSPDFPboardType, PNGPboardType} << Renderer::Png << true;
     QTest::newRow("PDF before TIFF") << QStringList{NSTIFFPboardType, NSPDFPboardType} << Renderer::Pdf << true;
     QTest::newRow("TIFF + string") << QStringList{NSStringPboardType, NSTIFFPboardType} << Renderer::Tiff << true;
+    QTest::newRow("JPEG alone") << QStringList{QStringLiteral("image/jpeg")} << Renderer::OtherPicture << true;
+    QTest::newRow("SVG + string") << QStringList{NSStringPboardType, QStringLiteral("image/svg+xml")}
+                                  << Renderer::OtherPicture << true;
+    QTest::newRow("PNG before GIF") << QStringList{QStringLiteral("image/gif"), PNGPboardType} << Renderer::Png
+                                    << true;
+    QTest::newRow("BMP before colour") << QStringList{QStringLiteral("image/bmp"), NSColorPboardType}
+                                       << Renderer::OtherPicture << true;
+    QTest::newRow("picture type Qt cannot read") << QStringList{QStringLiteral("image/x-no-such-format")}
+                                                 << Renderer::Unknown << false;
     QTest::newRow("colour") << QStringList{NSColorPboardType} << Renderer::Color << true;
     QTest::newRow("IB class before string") << QStringList{NSStringPboardType, QStringLiteral("IBClassPboardType")}
                                             << Renderer::IBClass << false;
@@ -297,26 +309,48 @@ void RenderersTest::unreadablePictureDrawsNothing()
     QVERIFY(opaqueBounds(image).isNull());
 }
 
+void RenderersTest::placeholderLabelsClearOfTheCaption()
+{
+    // The type labels of the placeholders and the report caption, as the
+    // text is really set in their rectangles, never share a pixel row.
+    const QRectF rect(QPointF(0, 0), QSizeF(paneSize));
+    const QString report = QStringLiteral("Alt-Click in this area to report this Data to the Developer");
+    auto setIn = [](const QRectF &target, const QString &text, const TypeRenderers::TextStyle &style) {
+        const int flags = Qt::AlignTop | Qt::TextWordWrap | (style.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+        return QFontMetricsF(style.font).boundingRect(target, flags, text);
+    };
+    const QRectF caption = setIn(TypeRenderers::reportCaptionRect(rect), report, TypeRenderers::caption());
+    QVERIFY(TypeRenderers::reportCaptionRect(rect).contains(caption.adjusted(1, 1, -1, -1)));
+    for (const char *name : {"HTML", "FONT", "COLOR", "File"}) {
+        const QRectF label = setIn(TypeRenderers::placeholderLabelRect(rect), QString::fromLatin1(name),
+                                   TypeRenderers::label());
+        QVERIFY2(!label.intersects(caption), name);
+    }
+}
+
+void RenderersTest::colourShownAsSwatchAndValue()
+{
+    // application/x-color as GTK offers it: 16-bit red, green, blue, alpha.
+    const QByteArray orange("\xff\xff\x88\x88\x00\x00\xff\xff", 8);
+    const QImage drawn = drawnOnScreen(makeClipRecord({NSColorPboardType}, {orange}));
+    // The swatch fills the middle of the pane with the colour.
+    QCOMPARE(drawn.pixelColor(89, 120), QColor(0xff, 0x88, 0x00));
+    // Its value is written below it in white.
+    bool white = false;
+    for (int y = 175; y < 280 && !white; ++y) {
+        for (int x = 0; x < paneSize.width() && !white; ++x)
+            white = drawn.pixelColor(x, y) == QColor(Qt::white);
+    }
+    QVERIFY(white);
+    // Unreadable colour data keeps the placeholder: no orange anywhere.
+    const QImage placeholder = drawnOnScreen(makeClipRecord({NSColorPboardType}, {QByteArray("junk")}));
+    QVERIFY(placeholder.pixelColor(89, 120) != QColor(0xff, 0x88, 0x00));
+}
+
 void RenderersTest::pdfFirstPage()
 {
     // A one-page PDF of 356 x 280 points, filled blue.
-    const QByteArray content("0 0 1 rg 0 0 356 280 re f\n");
-    QByteArray pdf("%PDF-1.4\n");
-    QList<qsizetype> offsets;
-    auto object = [&](const QByteArray &body) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 356 280] /Contents 4 0 R >>");
-    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream");
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
+    const QByteArray pdf = onePagePdf(356, 280, "0 0 1 rg 0 0 356 280 re f\n");
 
     QCOMPARE(PictureData::sizeOf(pdf).value_or(QSizeF()), QSizeF(356, 280));
     const ClipRecord record = makeClipRecord({NSPDFPboardType}, {pdf});
@@ -334,16 +368,33 @@ void RenderersTest::previewPictureOfNewClip_data()
     QTest::addColumn<QStringList>("types");
     QTest::addColumn<QList<QByteArray>>("data");
     QTest::addColumn<bool>("picture");
+    // A picture of 40 x 30 in green: its green shows in the middle.
+    QTest::addColumn<bool>("greenPicture");
     const QByteArray tiff = solidPicture(QSize(40, 30), Qt::green, "TIFF");
-    QTest::newRow("TIFF") << QStringList{NSTIFFPboardType} << QList<QByteArray>{tiff} << true;
+    QTest::newRow("TIFF") << QStringList{NSTIFFPboardType} << QList<QByteArray>{tiff} << true << true;
+    // Pictures kept under their own type, as a copy offering no PNG leaves them.
+    for (const char *format : {"JPEG", "BMP", "GIF", "WEBP"}) {
+        const QString type = QStringLiteral("image/") + QString::fromLatin1(format).toLower();
+        QTest::addRow("%s", format) << QStringList{type}
+                                    << QList<QByteArray>{solidPicture(QSize(40, 30), Qt::green, format)} << true
+                                    << true;
+    }
+    QTest::newRow("SVG") << QStringList{QStringLiteral("image/svg+xml")}
+                         << QList<QByteArray>{QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='40' "
+                                                         "height='30'><rect width='40' height='30' "
+                                                         "fill='#00ff00'/></svg>")}
+                         << true << true;
     QTest::newRow("two files") << QStringList{NSFilenamesPboardType}
                                << QList<QByteArray>{pathList({QStringLiteral("/etc/hostname"), QStringLiteral("/etc")})}
-                               << true;
-    QTest::newRow("colour") << QStringList{NSColorPboardType} << QList<QByteArray>{QByteArray("#ff0000")} << true;
+                               << true << false;
+    QTest::newRow("colour") << QStringList{NSColorPboardType} << QList<QByteArray>{QByteArray("#ff0000")} << true
+                            << false;
     QTest::newRow("plain text") << QStringList{NSStringPboardType} << QList<QByteArray>{QByteArray("hello")}
-                                << false;
+                                << false << false;
     QTest::newRow("RTF + PICT") << QStringList{NSRTFPboardType, NSPICTPboardType}
-                                << QList<QByteArray>{rtf, QByteArray("pict")} << false;
+                                << QList<QByteArray>{rtf, QByteArray("pict")} << false << false;
+    QTest::newRow("unreadable picture type") << QStringList{QStringLiteral("image/x-no-such-format")}
+                                             << QList<QByteArray>{QByteArray("junk")} << false << false;
 }
 
 void RenderersTest::previewPictureOfNewClip()
@@ -351,6 +402,7 @@ void RenderersTest::previewPictureOfNewClip()
     QFETCH(QStringList, types);
     QFETCH(QList<QByteArray>, data);
     QFETCH(bool, picture);
+    QFETCH(bool, greenPicture);
     ClipPreviewer previewer;
     const ClipRecord handedIn = makeClipRecord(types, data);
     const ClipRecord result = previewer.createDictWithPreviewImageFor(handedIn);
@@ -373,10 +425,14 @@ void RenderersTest::previewPictureOfNewClip()
     QCOMPARE(stored.size(), QSize(178, 280));
     // The ground of every preview picture covers the corners.
     QCOMPARE(stored.pixel(0, 0), ground().pixel(0, 0));
-    if (types == QStringList{NSTIFFPboardType}) {
-        // 40 x 30, never enlarged, centred: (69, 125) to (109, 155).
-        QCOMPARE(stored.pixelColor(89, 140), QColor(Qt::green));
-        QVERIFY(stored.pixelColor(60, 140) != QColor(Qt::green));
+    if (greenPicture) {
+        // 40 x 30, never enlarged, centred: (69, 125) to (109, 155); JPEG
+        // comes back a shade off.
+        const QColor centre = stored.pixelColor(89, 140);
+        QVERIFY2(centre.red() < 16 && centre.green() > 240 && centre.blue() < 16, qPrintable(centre.name()));
+        QVERIFY(stored.pixelColor(60, 140) != stored.pixelColor(89, 140));
+        // The pane draws it on screen too.
+        QCOMPARE(drawnOnScreen(handedIn).pixelColor(89, 140), centre);
     }
 }
 
