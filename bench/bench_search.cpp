@@ -4,6 +4,8 @@
 // every save (newSearcher: a fresh plug-in object indexing the list), both
 // for a save that changed nothing and for the save after a capture (the
 // oldest clip trimmed, a new one appended, so every clip changes place).
+// A keystroke over the longest text a field holds and over thousands of
+// short words shows what the bound on the searched text keeps it at.
 #include "AppKitVersion.h"
 #include "ClipControl.h"
 #include "MemoryAlerts.h"
@@ -82,8 +84,10 @@ void keystroke(benchmark::State &state, double version, const QString &text)
 void rebuildAtSave(benchmark::State &state, double version)
 {
     History history(version);
-    for (auto _ : state)
+    for (auto _ : state) {
         history.store->newSearcher();
+        benchmark::DoNotOptimize(history.store->searcher());
+    }
 }
 
 // Clips that captures bring, made before the clock runs; more than the list
@@ -102,6 +106,7 @@ void captureAndSave(History &history, const ClipList &captured, int &next)
     list.removeFirst();
     list.append(captured.at(next++ % captured.size()));
     history.store->newSearcher();
+    history.store->searcher(); // the next search's index
 }
 
 void rebuildAfterCapture(benchmark::State &state, double version)
@@ -132,6 +137,26 @@ void quarry4Word(benchmark::State &state) { keystroke(state, 824.0, QStringLiter
 void quarry4TwoWords(benchmark::State &state) { keystroke(state, 824.0, QStringLiteral("cafe selec")); }
 void quarry4OneLetter(benchmark::State &state) { keystroke(state, 824.0, QStringLiteral("k")); }
 void quarry3Word(benchmark::State &state) { keystroke(state, 799.9, QStringLiteral("keyboar")); }
+// Whatever is pasted into the field: the longest text a field takes, and
+// thousands of one- and two-letter words.
+void quarry4LongestText(benchmark::State &state)
+{
+    QString text;
+    while (text.size() < 32767)
+        text += QStringLiteral("keyboard history ");
+    keystroke(state, 824.0, text.left(32767));
+}
+void quarry4ThousandsOfShortWords(benchmark::State &state)
+{
+    keystroke(state, 824.0, QStringLiteral("ke y ").repeated(1000));
+}
+void quarry3LongestText(benchmark::State &state)
+{
+    QString text;
+    while (text.size() < 32767)
+        text += QStringLiteral("keyboard history ");
+    keystroke(state, 799.9, text.left(32767));
+}
 void quarry4Rebuild(benchmark::State &state) { rebuildAtSave(state, 824.0); }
 void quarry3Rebuild(benchmark::State &state) { rebuildAtSave(state, 799.9); }
 void quarry4RebuildAfterCapture(benchmark::State &state) { rebuildAfterCapture(state, 824.0); }
@@ -148,6 +173,9 @@ BENCHMARK(quarry4Word)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry4TwoWords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry4OneLetter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry3Word)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry4LongestText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry4ThousandsOfShortWords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(quarry3LongestText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry4Rebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry3Rebuild)->Unit(benchmark::kMicrosecond);
 BENCHMARK(quarry4RebuildAfterCapture)->Unit(benchmark::kMicrosecond);

@@ -100,7 +100,14 @@ QString FtsQuarry::folded(const QString &text)
     kept.removeIf([](QChar c) {
         return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_Enclosing;
     });
-    return kept.toCaseFolded();
+    kept = kept.toCaseFolded();
+    // Qt folds one character to one; full folding turns the sharp s (and
+    // the capital one, already folded to it) into "ss", so that "Straße"
+    // finds "strasse". The other foldings to several characters are
+    // ligatures and letters with marks, which the decomposition above has
+    // already split.
+    kept.replace(QChar(0x00DF), QStringLiteral("ss"));
+    return kept;
 }
 
 void FtsQuarry::closeIndex()

@@ -118,7 +118,10 @@ public:
     // empty search has hits (the whole list).
     void setSearcherMaker(SearchFrontMaker maker);
     SearchFront *searcher();
-    // Drops the index and builds a new one over the full list as it is now.
+    // Whether an index is built now (for tests).
+    bool hasSearcher() const { return m_searcher != nullptr; }
+    // Drops the index; the next search builds a new one over the full list
+    // as it is then.
     void newSearcher();
     // The filtered list becomes the whole list (empty text) or the hits, the
     // selection moves to a position that shows a clip, and the window

@@ -3,6 +3,7 @@
 #include "ClipControl.h"
 
 #include "ClipPositions.h"
+#include "SearchBounds.h"
 #include "SearchFront.h"
 
 SearchFront::~SearchFront() = default;
@@ -22,19 +23,23 @@ SearchFront *ClipControl::searcher()
 
 void ClipControl::newSearcher()
 {
-    // The old index goes before the new one is built: never two at once.
+    // The old index goes; the next search builds a fresh one over the list
+    // as it is then (never two at once). A program that nobody searches in
+    // never loads the plug-in or builds an index: not at start, not at the
+    // save of every copy.
     m_searcher.reset();
-    searcher();
 }
 
 void ClipControl::searchFor(const QString &text)
 {
     m_searchText = text;
+    // Only the beginning of a huge text is searched (the field says so).
+    const QString searched = SearchBounds::bounded(text).text;
     if (text.isEmpty()) {
         setFilteredClips(m_clips);
     } else {
         SearchFront *front = searcher();
-        setFilteredClips(front ? front->searchFor(text) : ClipList());
+        setFilteredClips(front ? front->searchFor(searched) : ClipList());
     }
 
     // The selection stays where it shows a clip; else it goes to the oldest

@@ -1,12 +1,15 @@
 #include "ClipsSearchField.h"
 
 #include "ClipMainView.h"
+#include "SearchBounds.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStringListModel>
+#include <QStyle>
 #include <QStyleOptionFrame>
 
 namespace {
@@ -132,6 +135,28 @@ void ClipsSearchField::textDidChange(const QString &text)
         m_controller->commands().newSearcher();
     }
     m_controller->commands().searchFor(text);
+    showCutNotice(SearchBounds::bounded(text).cut);
+}
+
+bool ClipsSearchField::showsCutNotice() const
+{
+    return m_cutNotice && m_cutNotice->isVisible();
+}
+
+void ClipsSearchField::showCutNotice(bool cut)
+{
+    // A mark at the field's end, and the field's tip saying what it means.
+    if (!m_cutNotice) {
+        if (!cut)
+            return;
+        m_cutNotice = addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+    }
+    const QString note = QStringLiteral("Only the first %1 characters and %2 words are searched")
+                             .arg(SearchBounds::mostCharacters)
+                             .arg(SearchBounds::mostWords);
+    m_cutNotice->setToolTip(note);
+    m_cutNotice->setVisible(cut);
+    setToolTip(cut ? note : QString());
 }
 
 void ClipsSearchField::textDidEndEditing()

@@ -24,6 +24,8 @@ public:
     QStringList recentSearches() const;
 
     bool isBezeled() const { return false; }
+    // Whether the field says that only the beginning of its text is searched.
+    bool showsCutNotice() const;
 
     // The hint shown while the field is empty ("Search clips"), and its
     // colour. The field draws it itself: a style sheet's text colour gives
@@ -47,9 +49,12 @@ private:
     // Whether the list of recent searches is on screen.
     bool recentsListOpen() const;
 
+    void showCutNotice(bool cut);
+
     ClipMainView *m_controller = nullptr;
     QString m_hint;
     QColor m_hintColour{255, 255, 255, 170};
+    class QAction *m_cutNotice = nullptr;
     bool m_editing = false;
     std::function<QStringList()> m_readRecents;
     std::function<void(const QStringList &)> m_writeRecents;

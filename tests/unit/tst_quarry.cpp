@@ -114,6 +114,7 @@ static ClipList mixedClips()
         StoreFixture::record({NSStringPboardType}, {"the quick brown fox"}),
         StoreFixture::record({NSStringPboardType}, {"a quick dog, 100% sure_ok"}),
         StoreFixture::record({NSStringPboardType}, {"say \"hi\" NEAR(x) AND *"}),
+        StoreFixture::record({NSStringPboardType}, {"Stra\xc3\x9f""e und Weg"}),
     };
 }
 
@@ -143,6 +144,11 @@ void TestQuarry::matches_data()
         row("query syntax is literal", QStringLiteral("\"hi\" NEAR(x)"), {7});
         row("a lone star", QStringLiteral("*"), {7});
         row("no such text", QStringLiteral("walrus"), {});
+        // Full case folding: the sharp s is "ss", in either case.
+        row("sharp s as ss", QStringLiteral("strasse"), {8});
+        row("sharp s as ss, capitals", QStringLiteral("STRASSE"), {8});
+        row("sharp s itself", QStringLiteral("stra\u00dfe"), {8});
+        row("capital sharp s", QStringLiteral("STRA\u1e9eE"), {8});
     }
 }
 

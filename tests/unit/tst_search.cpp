@@ -11,6 +11,7 @@
 #include "MemoryFocus.h"
 #include "PrefAccess.h"
 #include "Preferences.h"
+#include "SearchBounds.h"
 #include "Searcher.h"
 #include "StoreCommands.h"
 #include "StoreFixture.h"
@@ -111,6 +112,11 @@ private slots:
     void textIsMatchedInsideWords();
     void capturesWhileSearchingShowOnlyMatches();
     void windowNarrowsAsTheUserTypes();
+    void searchedTextIsBounded_data();
+    void searchedTextIsBounded();
+    void hugeQueriesStillFind();
+    void indexIsBuiltForASearchOnly();
+    void fieldSaysWhenTheTextWasCut();
     void choosingARecentSearchSearchesForIt();
     void removeAllWhileSearchingSelectsAShownClip();
     void deletingTheLastClipDrawsTheOneFromTheClipboard();
@@ -204,6 +210,80 @@ void TestSearch::capturesWhileSearchingShowOnlyMatches()
     f.captureText("plum");
     QCOMPARE(f.shown(), (QStringList{QStringLiteral("apple"), QStringLiteral("apple pie")}));
     QCOMPARE(f.store.clips().size(), 4);
+}
+
+void TestSearch::searchedTextIsBounded_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("cut");
+    const QString words16 = QStringLiteral("a b c d e f g h i j k l m n o p");
+    QTest::newRow("short") << QStringLiteral("apple pie") << QStringLiteral("apple pie") << false;
+    QTest::newRow("16 words") << words16 << words16 << false;
+    QTest::newRow("17 words") << words16 + QStringLiteral(" q") << words16 + u' ' << true;
+    QTest::newRow("200 characters") << QString(200, u'x') << QString(200, u'x') << false;
+    QTest::newRow("201 characters") << QString(201, u'x') << QString(200, u'x') << true;
+    // A character outside the basic plane is never cut in two.
+    QTest::newRow("cut before a pair") << QString(199, u'x') + QStringLiteral("\U0001F600")
+                                       << QString(199, u'x') << true;
+    QTest::newRow("blanks are no words") << QStringLiteral("   a   ") << QStringLiteral("   a   ") << false;
+}
+
+void TestSearch::searchedTextIsBounded()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, searched);
+    QFETCH(bool, cut);
+    const SearchBounds::Bounded bounded = SearchBounds::bounded(text);
+    QCOMPARE(bounded.text, searched);
+    QCOMPARE(bounded.cut, cut);
+}
+
+void TestSearch::hugeQueriesStillFind()
+{
+    // A whole page pasted into the field, and thousands of short words
+    // (more than the index's query can hold): the beginning is searched.
+    SearchFixture f;
+    f.store.init();
+    f.captureAll({QStringLiteral("apple pie"), QStringLiteral("pear")});
+    f.store.searchFor(QStringLiteral("apple ") + QString(32761, u'x'));
+    QCOMPARE(f.shown(), QStringList{QStringLiteral("apple pie")});
+    f.store.searchFor(QStringLiteral("ap ").repeated(2000));
+    QCOMPARE(f.shown(), QStringList{QStringLiteral("apple pie")});
+    QCOMPARE(f.store.searchText(), QStringLiteral("ap ").repeated(2000));
+}
+
+void TestSearch::indexIsBuiltForASearchOnly()
+{
+    // Start and every save leave the index unbuilt until someone searches.
+    SearchFixture f;
+    f.store.init();
+    f.captureAll({QStringLiteral("apple pie"), QStringLiteral("pear")});
+    QVERIFY(!f.store.hasSearcher());
+    f.store.searchFor(QStringLiteral("pie"));
+    QVERIFY(f.store.hasSearcher());
+    QCOMPARE(f.shown(), QStringList{QStringLiteral("apple pie")});
+    // A copy while searching: the save searches again over the new list.
+    f.captureText("cherry pie");
+    QCOMPARE(f.shown(), (QStringList{QStringLiteral("apple pie"), QStringLiteral("cherry pie")}));
+    f.store.searchFor(QString());
+    f.captureText("plum");
+    QVERIFY(!f.store.hasSearcher());
+}
+
+void TestSearch::fieldSaysWhenTheTextWasCut()
+{
+    WindowSearchFixture f;
+    f.captureAll({QStringLiteral("apple pie"), QStringLiteral("pear")});
+    f.typeSearch(QStringLiteral("apple"));
+    QVERIFY(!f.view->searchField()->showsCutNotice());
+    // A paste of many words at once.
+    f.view->searchField()->insert(QStringLiteral(" pie").repeated(20));
+    QVERIFY(f.view->searchField()->showsCutNotice());
+    QVERIFY(f.view->searchField()->toolTip().contains(QStringLiteral("16 words")));
+    QCOMPARE(f.shown(), QStringList{QStringLiteral("apple pie")});
+    f.view->searchField()->clear();
+    QVERIFY(!f.view->searchField()->showsCutNotice());
 }
 
 void TestSearch::windowNarrowsAsTheUserTypes()
