@@ -28,6 +28,26 @@ namespace {
 constexpr int noDigit = 10;
 
 constexpr int waitBeforeKeystroke = 6; // ticks: 100 ms
+// The longest wait for the user to let go of the modifiers of the key that
+// asked for the paste (Ctrl of Ctrl+Return or Ctrl+digit).
+constexpr int mostTicksForRelease = 90; // 1.5 s
+
+// Whether only modifier keys are down (either side of the keyboard).
+bool onlyModifiersHeld(const KeyboardServices::KeyMap &held)
+{
+    static const QSet<int> modifiers{KeyboardServices::kVK_Command, KeyboardServices::kVK_Shift,
+                                     KeyboardServices::kVK_Option,  KeyboardServices::kVK_Control,
+                                     54, 60, 61, 62}; // the right-hand Command, Shift, Option, Control
+    bool any = false;
+    for (int code = 0; code < 96; ++code) {
+        if (!held.test(size_t(code)))
+            continue;
+        if (!modifiers.contains(code))
+            return false;
+        any = true;
+    }
+    return any;
+}
 constexpr int pauseBetweenClips = 18;  // ticks: 0.3 s
 // The longest a receiver of a run gets to fetch one clip: 2 s.
 constexpr int waitForFetch = 120;      // ticks
@@ -216,9 +236,18 @@ bool ClipControl::postPasteKeystroke()
 
     keyboard.delay(waitBeforeKeystroke);
 
+    // The user may still hold the modifier of the key that asked for the
+    // paste: posted now, our keystroke would carry the user's Ctrl too (in
+    // rxvt, Ctrl+Shift+Insert types "ESC[2@" instead of pasting). Wait until
+    // the modifiers are let go, a tick at a time, but not for ever.
+    KeyboardServices::KeyMap held = keyboard.heldKeys();
+    for (int waited = 0; waited < mostTicksForRelease && onlyModifiersHeld(held); ++waited) {
+        keyboard.delay(1);
+        held = keyboard.heldKeys();
+    }
+
     // A key still held would mix with ours (Option held turns Ctrl+V into
     // something else); only Shift alone or Command alone are harmless.
-    const KeyboardServices::KeyMap held = keyboard.heldKeys();
     QSet<int> down;
     for (int code = 0; code < 96; ++code) {
         if (held.test(size_t(code)))
@@ -303,7 +332,9 @@ void ClipControl::pasteCurrentPlain(bool plain)
             shown.removeAt(shownIndex);
         m_clips.append(c);
         filteredClips().append(c);
-        // Not saved here: the next change of the list writes the file.
+        // The new order is kept like every other change of the list: left
+        // unsaved it was lost when Tessaline quit before the next copy.
+        saveClips();
     }
 
     pos(kNewestPosition);

@@ -18,5 +18,7 @@ expect_eq "urxvt's WM_CLASS" '"urxvt", "URxvt"' "$(window_class PasteTerminal)"
 sleep 0.5
 
 paste_into_terminal PasteTerminal "into rxvt" "$out"
+# The user lets go of Ctrl late: the keystroke waits for it.
+paste_with_ctrl_let_go_late PasteTerminal "ctrl let go late" "$out"
 tessaline_running || fail "Tessaline ended"
 pass "paste into a stock urxvt"

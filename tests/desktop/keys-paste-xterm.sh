@@ -24,5 +24,7 @@ expect_eq "PRIMARY after the paste" "into the terminal" "$(xclip -selection prim
 # A second clip replaces what the first left on PRIMARY.
 : >"$out"
 paste_into_terminal PasteTerminal "second clip" "$out"
+# The user lets go of Ctrl late: the keystroke waits for it.
+paste_with_ctrl_let_go_late PasteTerminal "ctrl let go late" "$out"
 tessaline_running || fail "Tessaline ended"
 pass "paste into a stock xterm"

@@ -33,3 +33,31 @@ paste_into_terminal() {
     wait_until 5 file_holds "$out" "$text" || fail "the terminal got [$(od -c "$out" | head -n 3)]"
     wait_until 5 hot_keys_registered || fail "the hot keys were not taken back after the paste"
 }
+
+# tail_holds <file> <offset> <text>: the file holds the text after the
+# first <offset> bytes.
+tail_holds() { [ "$(tail -c +$(($2 + 1)) "$1" 2>/dev/null)" = "$3" ]; }
+
+# paste_with_ctrl_let_go_late <title> <text> <file>: as paste_into_terminal,
+# but the clip is pasted as plain text with Ctrl+Return and the user lets go
+# of Ctrl 0.4 s after the Return: the terminal must get the text alone, not
+# the escape sequence of a key typed with the user's Ctrl still down.
+paste_with_ctrl_let_go_late() {
+    local title=$1 text=$2 out=$3
+    copy_text "$text"
+    wait_until 3 newest_text_is "$text" || fail "the copy was not captured"
+    focus_window "$title"
+    xdotool key --clearmodifiers ctrl+shift+v
+    wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
+    sleep 0.3
+    local before
+    before=$(stat -c %s "$out")
+    xdotool keydown Control_L
+    sleep 0.05
+    xdotool key Return
+    sleep 0.4
+    xdotool keyup Control_L
+    wait_until 5 tail_holds "$out" "$before" "$text" \
+        || fail "with Ctrl let go late the terminal got [$(tail -c +$((before + 1)) "$out" | od -c | head -n 3)]"
+    wait_until 5 hot_keys_registered || fail "the hot keys were not taken back after the paste"
+}

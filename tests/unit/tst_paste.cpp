@@ -288,6 +288,49 @@ private slots:
         QCOMPARE(f.keys().isEmpty(), !posts);
     }
 
+    // The modifier of the key that asked for the paste, let go late: the
+    // keystroke waits for the release (a tick at a time) and is posted
+    // after it; held past the bound, the rule above decides alone.
+    void modifiersLetGoLateAreWaitedFor_data()
+    {
+        QTest::addColumn<QList<int>>("held");
+        QTest::addColumn<int>("releasedAfterTicks"); // -1: never
+        QTest::addColumn<bool>("posts");
+        QTest::newRow("Ctrl let go after 0.1 s") << QList<int>{55} << 6 << true;
+        QTest::newRow("Ctrl let go after 1 s") << QList<int>{55} << 60 << true;
+        QTest::newRow("Ctrl and Shift let go after 0.2 s") << QList<int>{55, 56} << 12 << true;
+        QTest::newRow("right Ctrl let go after 0.3 s") << QList<int>{62} << 18 << true;
+        QTest::newRow("Ctrl never let go") << QList<int>{55} << -1 << true;
+        QTest::newRow("Ctrl and Shift never let go") << QList<int>{55, 56} << -1 << false;
+    }
+    void modifiersLetGoLateAreWaitedFor()
+    {
+        QFETCH(QList<int>, held);
+        QFETCH(int, releasedAfterTicks);
+        QFETCH(bool, posts);
+        Fixture f;
+        for (int code : held)
+            f.keyboard.held.set(size_t(code));
+        int ticks = 0;
+        int ticksAtRelease = -1;
+        f.keyboard.duringDelay = [&](int delayed) {
+            ticks += delayed;
+            if (releasedAfterTicks >= 0 && ticksAtRelease < 0 && ticks >= 6 + releasedAfterTicks) {
+                f.keyboard.held.reset();
+                ticksAtRelease = ticks;
+            }
+        };
+        f.store.pasteIt();
+        QCOMPARE(f.keys().isEmpty(), !posts);
+        if (releasedAfterTicks >= 0) {
+            // Posted at the first look after the release, not a tick later.
+            QCOMPARE(ticks, ticksAtRelease);
+        } else {
+            // Bounded: 100 ms, then 1.5 s at most.
+            QCOMPARE(ticks, 6 + 90);
+        }
+    }
+
     void focusGoesBackBeforePosting()
     {
         Fixture f;
@@ -453,7 +496,10 @@ private slots:
         f.fill(4);
         f.window.pos(9); // c1
         const ClipRecord before = f.store.clipAtIndex(9);
+        QSignalSpy saved(&f.store, &ClipControl::clipsSaved);
         f.store.pasteCurrentPlain(false);
+        // The new order is saved, as every change of the list is.
+        QCOMPARE(saved.count(), 1);
         QCOMPARE(f.store.clips().size(), 4);
         QCOMPARE(f.store.filteredClips().size(), 4);
         QVERIFY(!f.store.clips().contains(before)); // a new record took its place
@@ -472,10 +518,12 @@ private slots:
         f.fill(4);
         const ClipList before = f.store.clips();
         f.window.pos(9);
+        QSignalSpy saved(&f.store, &ClipControl::clipsSaved);
         f.store.pasteCurrentPlain(false);
         QCOMPARE(f.store.clips(), before);
         QCOMPARE(f.window.pos(), 11);
         QCOMPARE(f.keyboard.pastedTexts, QStringList{QStringLiteral("c1")});
+        QCOMPARE(saved.count(), 0);
     }
 
     void pasteAllAboveFromNine()
