@@ -8,3 +8,8 @@ tessaline_unit_test(tst_x11typemapping
 tessaline_unit_test(tst_x11selectionrequest
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_x11selectionrequest.cpp
     LIBS tessaline_platform_desktop Qt6::Core)
+
+# The encodings of a picture made on the conversion thread, for any backend.
+tessaline_unit_test(tst_pictureconversions
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pictureconversions.cpp
+    LIBS tessaline_platform_pictures Qt6::Gui)

@@ -1,50 +1,10 @@
 #include "ClipMimeData.h"
 
-#include <QBuffer>
 #include <QColor>
-#include <QColorSpace>
-#include <QImageWriter>
-#include <QPainter>
 
-#include <cstdio>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// JPEG has no alpha channel, and Qt writes BMP without one: transparent
-// parts would come out in whatever colour their pixels hold (mostly black).
-// They are laid on white, as a picture shows on a page.
-bool keepsAlpha(const QByteArray &format)
-{
-    return format != "jpeg" && format != "jpg" && format != "bmp";
-}
-
-QImage flattenedOnWhite(const QImage &image)
-{
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.setColorSpace(image.colorSpace());
-    flat.setDotsPerMeterX(image.dotsPerMeterX());
-    flat.setDotsPerMeterY(image.dotsPerMeterY());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
-}
-
-} // namespace
-
-QStringList ClipMimeData::writableImageTypes()
-{
-    static const QStringList types = [] {
-        QStringList list;
-        for (const QByteArray &mimeType : QImageWriter::supportedMimeTypes())
-            list << QString::fromLatin1(mimeType);
-        return list;
-    }();
-    return types;
-}
 
 void ClipMimeData::announce(const QString &target)
 {
@@ -72,6 +32,7 @@ void ClipMimeData::setTypeData(const QString &type, const QByteArray &data)
 {
     if (!m_types.contains(type))
         return;
+    QStringList given;
     for (const X11TypeMapping::TargetData &target :
          X11TypeMapping::targetDataForType(type, data)) {
         bool claimedEarlier = false;
@@ -83,14 +44,27 @@ void ClipMimeData::setTypeData(const QString &type, const QByteArray &data)
                 break;
             }
         }
-        if (!claimedEarlier)
+        if (!claimedEarlier) {
             m_bytes.insert(target.target, target.bytes);
+            given << target.target;
+        }
     }
-    // New bytes of the picture, should they come: the conversions made from
-    // the old ones are stale.
-    m_derivedBytes.clear();
-    m_picture = QImage();
-    m_pictureDecoded = false;
+    startConversions(given);
+}
+
+void ClipMimeData::startConversions(const QStringList &given)
+{
+    // Grouped by the target they are made from, for the pictures whose
+    // bytes were just given; new bytes of a picture, should they come, make
+    // the conversions from the old ones stale.
+    QHash<QString, QStringList> targetsOf;
+    for (const QString &target : std::as_const(m_targets)) {
+        const auto source = m_derivedFrom.constFind(target);
+        if (source != m_derivedFrom.constEnd() && given.contains(*source) && !m_bytes.contains(target))
+            targetsOf[*source].append(target);
+    }
+    for (auto it = targetsOf.cbegin(); it != targetsOf.cend(); ++it)
+        m_conversions.insert(it.key(), std::make_shared<PictureConversions>(m_bytes.value(it.key()), it.value()));
 }
 
 QVariant ClipMimeData::retrieveData(const QString &mimeType, QMetaType type) const
@@ -115,44 +89,9 @@ QVariant ClipMimeData::retrieveData(const QString &mimeType, QMetaType type) con
     const auto source = m_derivedFrom.constFind(mimeType);
     if (source == m_derivedFrom.constEnd())
         return {};
-    const QByteArray bytes = derivedBytes(mimeType, *source);
+    const std::shared_ptr<PictureConversions> conversions = m_conversions.value(*source);
+    const QByteArray bytes = conversions ? conversions->bytesFor(mimeType) : QByteArray();
     if (bytes.isEmpty())
         return {};
-    return bytes;
-}
-
-QByteArray ClipMimeData::derivedBytes(const QString &target, const QString &source) const
-{
-    const auto cached = m_derivedBytes.constFind(target);
-    if (cached != m_derivedBytes.constEnd())
-        return *cached;
-    if (!m_pictureDecoded) {
-        m_pictureDecoded = true;
-        // The format is told by the bytes themselves.
-        m_picture = QImage::fromData(m_bytes.value(source));
-        if (m_picture.isNull()) {
-            std::fprintf(stderr, "[-] clipboard: the stored %s picture cannot be read\n",
-                         qPrintable(source));
-        }
-    }
-    QByteArray bytes;
-    const QList<QByteArray> formats = QImageWriter::imageFormatsForMimeType(target.toLatin1());
-    if (!m_picture.isNull() && !formats.isEmpty()) {
-        const QByteArray &format = formats.first();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, format);
-        const bool written =
-            writer.write(m_picture.hasAlphaChannel() && !keepsAlpha(format)
-                             ? flattenedOnWhite(m_picture)
-                             : m_picture);
-        if (!written) {
-            std::fprintf(stderr, "[-] clipboard: cannot convert the picture to %s: %s\n",
-                         qPrintable(target), qPrintable(writer.errorString()));
-            bytes.clear();
-        }
-    }
-    // An empty result is kept too: a failed conversion is not tried again.
-    m_derivedBytes.insert(target, bytes);
     return bytes;
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "PictureConversions.h"
 #include "X11TypeMapping.h"
 
 #include <QHash>
-#include <QImage>
 #include <QMimeData>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // What we put on the clipboard for one clip: the targets of the declared
 // types in the declared order, each with the bytes given so far. QMimeData's
@@ -17,11 +18,13 @@
 // A stored picture is offered in its stored encoding and, right after it, in
 // the common encodings that programs ask for (image/png, image/bmp,
 // image/jpeg, image/tiff, as far as QImageWriter writes them). Those are made
-// only when a reader asks for one: the picture is decoded once, and each
-// encoding is kept once made, for as long as we own the clipboard.
+// as soon as the picture's bytes are given, on the conversion thread, and
+// kept for as long as we own the clipboard.
 //
 // Qt's xcb backend asks retrieveData() on the main thread, inside its answer
-// to a reader's request; converting a large picture makes that answer wait.
+// to a reader's request, and cannot answer later: a request for an encoding
+// that is not made yet waits for the rest of its conversion only (the paste
+// keystroke's wait usually covers it), never for a whole decode and encode.
 class ClipMimeData : public QMimeData
 {
 public:
@@ -45,22 +48,21 @@ public:
     std::function<void(const QString &target)> onServed;
 
     // The MIME types that QImageWriter can write here.
-    static QStringList writableImageTypes();
+    static QStringList writableImageTypes() { return PictureConversions::writableImageTypes(); }
 
 protected:
     QVariant retrieveData(const QString &mimeType, QMetaType type) const override;
 
 private:
     void announce(const QString &target);
-    QByteArray derivedBytes(const QString &target, const QString &source) const;
+    void startConversions(const QStringList &given);
 
     QStringList m_types;
     QStringList m_targets;
     QHash<QString, QByteArray> m_bytes;
 
-    // Encodings made on demand: target -> the target that holds the picture.
+    // Encodings made from the picture: target -> the target that holds it.
     QHash<QString, QString> m_derivedFrom;
-    mutable QHash<QString, QByteArray> m_derivedBytes;
-    mutable QImage m_picture;
-    mutable bool m_pictureDecoded = false;
+    // One conversion per source target whose bytes are given.
+    QHash<QString, std::shared_ptr<PictureConversions>> m_conversions;
 };
