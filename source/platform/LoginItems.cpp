@@ -6,6 +6,7 @@
 #include "PrivateFiles.h"
 #include "SafeRead.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,26 +62,58 @@ bool LoginItems::setAutologin(bool on)
     return listWritten && mirrored;
 }
 
-bool LoginItems::autostartRunsProgram() const
+QString LoginItems::ownAutostartPath(const QString &programPath)
 {
-    const SafeRead::Contents contents =
-        SafeRead::readRegularFile(autostartPath(), largestEntry);
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(programPath), QCryptographicHash::Sha1).toHex().left(12);
+    return configFolder() + QStringLiteral("/autostart/tessaline-") + QString::fromLatin1(hash)
+        + QStringLiteral(".desktop");
+}
+
+bool LoginItems::entryRunsProgram(const QString &path) const
+{
+    return entryRunsProgram(path, nullptr);
+}
+
+bool LoginItems::entryRunsProgram(const QString &path, bool *enabled) const
+{
+    return !m_programPath.isEmpty() && programOfEntry(path, enabled) == m_programPath;
+}
+
+QString LoginItems::programOfEntry(const QString &path, bool *enabled)
+{
+    const SafeRead::Contents contents = SafeRead::readRegularFile(path, largestEntry);
     if (contents.status != SafeRead::Status::Read)
-        return false;
+        return {};
     const QByteArray &entry = contents.bytes();
     // A session's settings switch an entry off in place rather than delete
     // it: "Hidden" (the Desktop Entry way) or GNOME's own key.
-    if (DesktopEntry::valueOf(entry, QStringLiteral("Hidden")) == QStringLiteral("true")
-        || DesktopEntry::valueOf(entry, QStringLiteral("X-GNOME-Autostart-enabled"))
-               == QStringLiteral("false"))
-        return false;
-    const QString exec = DesktopEntry::valueOf(entry, QStringLiteral("Exec"));
-    return !m_programPath.isEmpty() && DesktopEntry::programOfExec(exec) == m_programPath;
+    if (enabled)
+        *enabled = DesktopEntry::valueOf(entry, QStringLiteral("Hidden")) != QStringLiteral("true")
+            && DesktopEntry::valueOf(entry, QStringLiteral("X-GNOME-Autostart-enabled")) != QStringLiteral("false");
+    return DesktopEntry::programOfExec(DesktopEntry::valueOf(entry, QStringLiteral("Exec")));
+}
+
+bool LoginItems::autostartRunsProgram() const
+{
+    for (const QString &path : {autostartPath(), ownAutostartPath(m_programPath)}) {
+        bool enabled = false;
+        if (entryRunsProgram(path, &enabled))
+            return enabled;
+    }
+    return false;
 }
 
 bool LoginItems::writeAutostart() const
 {
-    const QString path = autostartPath();
+    // The common entry unless it runs another copy, which keeps it.
+    const QString common = autostartPath();
+    const QString commonProgram = programOfEntry(common, nullptr);
+    const bool commonTaken = !commonProgram.isEmpty() && commonProgram != m_programPath;
+    const QString path = commonTaken ? ownAutostartPath(m_programPath) : common;
+    // Never two entries of this copy.
+    if (!commonTaken && entryRunsProgram(ownAutostartPath(m_programPath)))
+        QFile::remove(ownAutostartPath(m_programPath));
     const QString folder = QFileInfo(path).path();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         std::fprintf(stderr, "[-] cannot create the autostart folder %s\n", qPrintable(folder));
@@ -98,10 +131,17 @@ bool LoginItems::writeAutostart() const
 
 bool LoginItems::removeAutostart() const
 {
-    const QByteArray path = QFile::encodeName(autostartPath());
-    if (::unlink(path.constData()) == 0 || errno == ENOENT)
-        return true;
-    std::fprintf(stderr, "[-] cannot remove the autostart entry %s: %s\n", path.constData(),
-                 std::strerror(errno));
-    return false;
+    // Only entries that run this copy: another copy's entry is its own.
+    bool removed = true;
+    for (const QString &path : {autostartPath(), ownAutostartPath(m_programPath)}) {
+        if (!entryRunsProgram(path))
+            continue;
+        const QByteArray name = QFile::encodeName(path);
+        if (::unlink(name.constData()) == 0 || errno == ENOENT)
+            continue;
+        std::fprintf(stderr, "[-] cannot remove the autostart entry %s: %s\n", name.constData(),
+                     std::strerror(errno));
+        removed = false;
+    }
+    return removed;
 }

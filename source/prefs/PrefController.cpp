@@ -1,5 +1,7 @@
 #include "PrefController.h"
 
+#include "MouseButtonBox.h"
+
 #include "Alerts.h"
 #include "ColorPreview.h"
 #include "ColorWell.h"
@@ -171,10 +173,8 @@ void PrefController::buildPanel()
     squeezeRow->addWidget(mouseNameField, 1);
     squeezeRow->addWidget(installButton);
     mouseLayout->addRow(squeezeRow);
-    mouseButton = new QSpinBox(mouse);
+    mouseButton = new MouseButtonBox(mouse);
     mouseButton->setObjectName(QStringLiteral("mouseButton"));
-    mouseButton->setRange(0, 24);
-    mouseButton->setSpecialValueText(QStringLiteral("Off"));
     mouseLayout->addRow(QStringLiteral("Show Tessaline on mouse button:"), mouseButton);
     layout->addWidget(mouse);
 
@@ -295,6 +295,8 @@ void PrefController::closePanels()
 
 double PrefController::opacityValue() const
 {
+    if (m_loadedOpacity >= 0 && opacity->value() == m_loadedOpacityStep)
+        return m_loadedOpacity;
     return opacity->value() / double(opacity->maximum());
 }
 
@@ -313,6 +315,8 @@ void PrefController::loadColor()
         // Setting the control must not redraw the preview with its rounding.
         const QSignalBlocker quiet(opacity);
         setOpacityValue(stored.alphaF());
+        m_loadedOpacity = stored.alphaF();
+        m_loadedOpacityStep = opacity->value();
     }
     setColorPreviewForColor(stored);
 }
@@ -373,14 +377,19 @@ void PrefController::install()
 {
     Alerts *alerts = m_services.alerts;
     if (hasMightyMouse() && m_services.toolkitVersion >= 824.0) {
-        // The mouse driver's domain, a settings file beside ours: its fourth
-        // button runs this program, and a second launch shows the window.
-        Preferences driver(mouseDriverDomain);
-        driver.setValue(QStringLiteral("Button4"), PlistValue(m_services.programPath));
-        driver.synchronize();
+        // No mouse driver on this desktop reads a button assignment: the
+        // set-up turns on Tessaline's own grab of the mouse's side button
+        // (the "mouseButton" setting, in force at once) and says which
+        // button that is.
+        const int button = MouseButtonBox::sideButton;
+        m_services.settings->mouseButton(button);
+        mouseButton->setValue(button);
         if (alerts)
             alerts->run(Alerts::Style::Informational, QStringLiteral("Success"),
-                        QStringLiteral("Successfully installed"), {QStringLiteral("OK")});
+                        QStringLiteral("Successfully installed: mouse button %1 (the squeeze of the mouse's "
+                                       "sides) now shows Tessaline.")
+                            .arg(button),
+                        {QStringLiteral("OK")});
         return;
     }
     if (alerts)

@@ -12,6 +12,7 @@ class Alerts;
 class ColorWell;
 class HotKeyPanel;
 class PrefAccess;
+class MouseButtonBox;
 class PrefPanel;
 class QCheckBox;
 class QColor;
@@ -81,7 +82,9 @@ public:
     // The edited keys (owned here until OK stores them).
     const HotKey *editedOpenKey() const { return openHotKey.get(); }
     const HotKey *editedQuitKey() const { return quitHotKey.get(); }
-    // The opacity control's value, 0.0 to 1.0.
+    // The opacity control's value, 0.0 to 1.0: the stored opacity itself
+    // while the slider still stands where loading the stored value put it
+    // (the slider has 101 steps; 0.855 must not come back as 0.86).
     double opacityValue() const;
     void setOpacityValue(double alpha);
 
@@ -98,7 +101,7 @@ public:
     QCheckBox *startup = nullptr;
     QCheckBox *update = nullptr;
     QLineEdit *mouseNameField = nullptr;
-    QSpinBox *mouseButton = nullptr; // the pointer button that shows the window, 0 off
+    MouseButtonBox *mouseButton = nullptr; // the pointer button that shows the window, 0 off
     QCheckBox *placeClips = nullptr;
     QCheckBox *showSplash = nullptr; // checked: the splash is shown
     QLineEdit *hotKey = nullptr;
@@ -109,6 +112,9 @@ public:
     QCheckBox *checkForDuplicates = nullptr;
 
 private:
+    // The opacity as loaded, and where loading put the slider.
+    double m_loadedOpacity = -1;
+    int m_loadedOpacityStep = -1;
     void buildPanel();
     // The panel and the colour dialog go; nothing is written.
     void closePanels();

@@ -15,6 +15,14 @@ const QString versionFilePath = QStringLiteral("/files/tessalineversion");
 const QString downloadPath = QStringLiteral("/files/Tessaline.dmg");
 constexpr int mostRedirects = 5;
 
+// A redirect's answer, whose own page (a server writes one for browsers of
+// old) is no version file: neither its length nor its bytes count.
+bool isRedirect(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400;
+}
+
 } // namespace
 
 UpdateCheck::UpdateCheck(Services services, QObject *parent)
@@ -113,6 +121,8 @@ void UpdateCheck::loadLatestVersion()
         reply->abort();
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (isRedirect(reply))
+            return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > largestVersionFile) {
             m_abortReason = QStringLiteral("the version file is larger than %1 bytes")
@@ -129,6 +139,10 @@ void UpdateCheck::readArrived()
 {
     if (!m_reply)
         return;
+    if (isRedirect(m_reply)) {
+        m_reply->readAll();
+        return;
+    }
     m_received += m_reply->read(largestVersionFile + 1 - m_received.size());
     if (m_received.size() > largestVersionFile) {
         m_abortReason = QStringLiteral("the version file is larger than %1 bytes")

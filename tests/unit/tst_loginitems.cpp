@@ -55,6 +55,7 @@ private slots:
     {
         QFile::remove(Preferences(QStringLiteral("loginwindow")).filePath());
         QFile::remove(LoginItems::autostartPath());
+        QFile::remove(LoginItems::ownAutostartPath(QStringLiteral("/usr/local/bin/tessaline")));
     }
 
     void listEdits_data()
@@ -190,9 +191,35 @@ private slots:
 
         // The entry present but running another program.
         QVERIFY(items.setAutologin(true));
-        QVERIFY(LoginItems(QStringLiteral("/elsewhere/tessaline")).setAutologin(true));
+        QFile entry(LoginItems::autostartPath());
+        QVERIFY(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write("[Desktop Entry]\nType=Application\nExec=/elsewhere/tessaline\n");
+        entry.close();
         QVERIFY(!items.isAutologin());
         QVERIFY(LoginItemList::holds(storedList(), ours));
+    }
+
+    // Two installed copies, each switched on and off in turn: neither
+    // removes or takes over the other's entry.
+    void twoCopiesKeepEachOthersEntry()
+    {
+        LoginItems first(ours);
+        LoginItems second(QStringLiteral("/usr/local/bin/tessaline"));
+        QVERIFY(first.setAutologin(true));
+        QVERIFY(second.setAutologin(true));
+        QVERIFY(first.isAutologin());
+        QVERIFY(second.isAutologin());
+
+        QVERIFY(second.setAutologin(false));
+        QVERIFY(LoginItems(ours).isAutologin());
+        QVERIFY(!second.isAutologin());
+        QVERIFY(second.setAutologin(true));
+        QVERIFY(first.setAutologin(false));
+        QVERIFY(!first.isAutologin());
+        QVERIFY(LoginItems(QStringLiteral("/usr/local/bin/tessaline")).isAutologin());
+        QVERIFY(second.setAutologin(false));
+        QVERIFY(!QFile::exists(LoginItems::autostartPath()));
+        QVERIFY(!QFile::exists(LoginItems::ownAutostartPath(QStringLiteral("/usr/local/bin/tessaline"))));
     }
 
     void switchedOffEntryDoesNotCount_data()

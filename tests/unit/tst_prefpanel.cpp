@@ -3,6 +3,7 @@
 #include "HotKeyPanel.h"
 #include "MemoryAlerts.h"
 #include "MemoryKeyboard.h"
+#include "MouseButtonBox.h"
 #include "PrefAccess.h"
 #include "PrefController.h"
 #include "PrefPanel.h"
@@ -173,6 +174,21 @@ private slots:
         QVERIFY(!prefs->dateAs24h());
         QCOMPARE(prefs->mouseButton(), 9);
         QVERIFY(qAbs(prefs->opacity() - 0.75) < 0.001); // 16 bits a component
+    }
+
+    // OK with the slider untouched stores the opacity as it was, not as the
+    // slider's nearest step; a moved slider stores its step.
+    void untouchedOpacityKeepsItsValue()
+    {
+        prefs->opacity(0.855);
+        const double stored = prefs->opacity();
+        controller->showPrefs();
+        controller->Ok();
+        QCOMPARE(prefs->opacity(), stored);
+        controller->showPrefs();
+        controller->setOpacityValue(0.5);
+        controller->Ok();
+        QCOMPARE(prefs->opacity(), 0.5);
     }
 
     // "PureDvorak": stored as checked, except that an unchecked box leaves
@@ -377,15 +393,46 @@ private slots:
         controller->install();
         QCOMPARE(alerts.shown.size(), qsizetype(1));
         QCOMPARE(alerts.shown.last().title, title);
+        // Nothing on this desktop reads a driver's button file: none is written.
         const PlistValue button4 = Preferences(PrefController::mouseDriverDomain).value(QStringLiteral("Button4"));
+        QVERIFY(button4.isNone());
         if (title == QStringLiteral("Success")) {
-            QCOMPARE(alerts.shown.last().message, QStringLiteral("Successfully installed"));
-            QCOMPARE(button4, PlistValue(QStringLiteral("/opt/tessaline/bin/tessaline")));
+            // Tessaline's own grab of the side button is on, and the alert
+            // names the button.
+            QVERIFY(alerts.shown.last().message.startsWith(QStringLiteral("Successfully installed")));
+            QVERIFY(alerts.shown.last().message.contains(QStringLiteral("mouse button 8")));
+            QCOMPARE(prefs->mouseButton(), 8);
+            QCOMPARE(controller->mouseButton->value(), 8);
         } else {
             QVERIFY(alerts.shown.last().message.startsWith(QStringLiteral("Tessaline found no mouse whose side button it can set up.\n\n")));
-            QVERIFY(button4.isNone());
+            QCOMPARE(prefs->mouseButton(), 0);
         }
         alerts.shown.clear();
+    }
+
+    // The button field offers Off and the buttons a grab can take: stepping
+    // skips the click button and the wheel's, and typing them is refused.
+    void mouseButtonFieldOffersGrabbableButtons()
+    {
+        controller->showPrefs();
+        MouseButtonBox *field = controller->mouseButton;
+        field->setValue(0);
+        QList<int> stepped;
+        for (int i = 0; i < 4; ++i) {
+            field->stepBy(1);
+            stepped << field->value();
+        }
+        QCOMPARE(stepped, (QList<int>{2, 3, 8, 9}));
+        field->stepBy(-2);
+        QCOMPARE(field->value(), 3);
+        struct Typed { const char *text; QValidator::State state; };
+        for (const Typed &typed : {Typed{"1", QValidator::Intermediate}, Typed{"4", QValidator::Intermediate},
+                                   Typed{"7", QValidator::Intermediate}, Typed{"2", QValidator::Acceptable},
+                                   Typed{"8", QValidator::Acceptable}, Typed{"12", QValidator::Acceptable}}) {
+            QString text = QString::fromLatin1(typed.text);
+            int pos = int(text.size());
+            QCOMPARE(field->validate(text, pos), typed.state);
+        }
     }
 };
 

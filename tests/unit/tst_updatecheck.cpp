@@ -136,6 +136,9 @@ private slots:
         QTest::newRow("newer, with a line break") << "vn/2.0" << "1.2" << O::NewerOffered;
         QTest::newRow("redirect to https") << "redir-https" << "1.2" << O::NewerOffered;
         QTest::newRow("redirect to http") << "redir-http" << "1.2" << O::Failed;
+        // The size limit is the version file's; the redirect's own page is
+        // no version file.
+        QTest::newRow("redirect with a page") << "redir-body" << "1.2" << O::NewerOffered;
         QTest::newRow("over 64 bytes, announced") << "big" << "1.2" << O::Failed;
         QTest::newRow("over 64 bytes, unannounced") << "bignolen" << "1.2" << O::Failed;
         QTest::newRow("not a version") << "text" << "1.2" << O::Failed;

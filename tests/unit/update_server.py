@@ -12,6 +12,9 @@ Paths (the update check asks for <server>/files/tessalineversion):
   /bignolen/...       100 bytes with no Content-Length
   /redir-https/...    a redirect to /v/9.9/... on the HTTPS server
   /redir-http/...     a redirect to /v/9.9/... on the plain HTTP server
+  /redir-body/...     a redirect to /v/9.9/... on the HTTPS server whose own
+                      page (246 bytes, as a web server writes one) is larger
+                      than any version file
   /hang/...           no answer for 30 s
   anything else       404
 """
@@ -41,12 +44,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def redirect(self, scheme):
+    def redirect(self, scheme, body=b""):
         self.send_response(302)
         self.send_header("Location", "%s://127.0.0.1:%d/v/9.9/files/tessalineversion"
                          % (scheme, ports[scheme]))
-        self.send_header("Content-Length", "0")
+        self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        self.wfile.write(body)
 
     def do_GET(self):
         with log_lock, open(log_path, "a") as log:
@@ -67,6 +71,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.redirect("https")
         elif route == "redir-http":
             self.redirect("http")
+        elif route == "redir-body":
+            page = (b"<html><head><title>302 Found</title></head><body><h1>Found</h1>"
+                    b"<p>The document has moved <a href=\"/v/9.9/files/tessalineversion\">here</a>.</p>")
+            self.redirect("https", page.ljust(246, b" "))
         elif route == "hang":
             time.sleep(30)
         else:
