@@ -36,6 +36,11 @@ public:
     // Stores the bytes for a declared type at once.
     virtual bool setData(const QByteArray &data, const QString &type) = 0;
 
+    // Whether changed() comes for every change, so that nobody needs to
+    // poll changeCount() (a desktop backend that watches the clipboard on
+    // its own thread).
+    virtual bool announcesEveryChange() const { return false; }
+
 signals:
     // The content changed (another application copied, or we wrote).
     void changed();

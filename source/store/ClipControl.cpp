@@ -141,8 +141,14 @@ void ClipControl::init()
         // welcome alert, so that every copy made while the alert waits is
         // captured (its modal loop runs the timer and the queued polls). The
         // first tick still captures what was on the clipboard at start,
-        // because the remembered count was set one below it above.
-        m_t.start();
+        // because the remembered count was set one below it above. A
+        // pasteboard that announces every change needs no timer: an idle
+        // program then wakes up for nothing, and a queued poll takes the
+        // first look.
+        if (generalPasteboard().announcesEveryChange())
+            QMetaObject::invokeMethod(this, &ClipControl::observerMethod, Qt::QueuedConnection);
+        else
+            m_t.start();
         // A program that copies and exits at once takes its data with it;
         // poll as soon as the clipboard says it changed. Queued, so that our
         // own write has raised the remembered count before the poll looks

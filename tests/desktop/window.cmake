@@ -8,3 +8,5 @@ endforeach()
 # The program as cmake --install lays it out.
 tessaline_desktop_test(desktop_installed installed.sh)
 set_property(TEST desktop_installed APPEND PROPERTY ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR}")
+# An idle program wakes up for nothing.
+tessaline_desktop_test(desktop_idle-wakeups idle-wakeups.sh)

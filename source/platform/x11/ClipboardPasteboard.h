@@ -44,6 +44,10 @@ public:
     std::optional<QByteArray> dataForType(const QString &type) const override;
     qint64 declareTypes(const QStringList &types, QObject *owner) override;
     bool setData(const QByteArray &data, const QString &type) override;
+    // Every change is counted and announced: the reader thread hears of it
+    // (XFixes, or its own poll where the server has none), and so does our
+    // own write.
+    bool announcesEveryChange() const override { return true; }
 
     // The largest clip read from another program; a target that would take
     // a clip past it is skipped. Non-positive values mean the default.

@@ -224,7 +224,13 @@ void X11ClipboardReader::Session::run()
     if (!m_pending && first != XCB_NONE)
         m_pending = Change{first, XCB_CURRENT_TIME};
 
-    auto nextPoll = Clock::now() + OwnerPollInterval;
+    // XFixes tells of every change of owner: with it the owner is never
+    // polled, and the thread sleeps until the X server or the program has
+    // something for it (an idle program wakes nobody).
+    const auto nextPollFromNow = [this] {
+        return m_hasXfixes ? Clock::time_point::max() : Clock::now() + OwnerPollInterval;
+    };
+    auto nextPoll = nextPollFromNow();
     while (!m_stop.load() && !m_broken) {
         if (m_pending) {
             const Change change = *m_pending;
@@ -244,7 +250,7 @@ void X11ClipboardReader::Session::run()
         case Wait::TimedOut:
             break;
         }
-        nextPoll = Clock::now() + OwnerPollInterval;
+        nextPoll = nextPollFromNow();
         const xcb_window_t owner = currentOwner();
         drainEvents(); // a notice of the same change is here by now
         if (!m_pending && owner != m_lastOwner)
@@ -271,12 +277,16 @@ X11ClipboardReader::Session::waitFor(Clock::time_point deadline, const Accept &a
             return Wait::Stopped;
         if (m_pending)
             return Wait::Changed;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return Wait::TimedOut;
+        int timeout = -1; // no deadline: until an event or the wake-up
+        if (deadline != Clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return Wait::TimedOut;
+            timeout = int(std::min<qint64>(left.count(), 1000));
+        }
         pollfd fds[2] = {{xcb_get_file_descriptor(m_connection), POLLIN, 0},
                          {m_wakeFd, POLLIN, 0}};
-        ::poll(fds, 2, int(std::min<qint64>(left.count(), 1000)));
+        ::poll(fds, 2, timeout);
         if (fds[1].revents & POLLIN) {
             uint64_t count;
             [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);

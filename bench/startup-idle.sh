@@ -1,0 +1,106 @@
+# Start-up and idle costs of Tessaline side by side with a minimal Qt 6
+# program that takes a bus name (bench/bus_peer.cpp), under one private X
+# server and session bus:
+#
+#   BIN=build/source BUS_PEER=build/bench/bus_peer \
+#       tests/desktop/run-desktop-test bench/startup-idle.sh [rounds] [idle seconds]
+#
+# For each program and round: the time from its start until its object on
+# the bus answers (an Introspect call, answered from the program's event
+# loop), and its resident memory two seconds later. Then, once each, the
+# context switches of all its threads over the idle time (60 s by default),
+# Tessaline holding twelve clips. Prints one line per measure and the
+# medians side by side.
+source "$DESKTOP_LIB"
+source "$(dirname "$0")/../tests/desktop/window-lib.sh"
+
+ROUNDS=${1:-5}
+IDLE=${2:-60}
+PEER_NAME=org.tessaline.BenchPeer
+[ -x "${BUS_PEER:-}" ] || fail "BUS_PEER must name the built bus_peer"
+
+answers() {
+    dbus-send --session --print-reply --reply-timeout=200 --dest="$1" /Tessaline \
+        org.freedesktop.DBus.Introspectable.Introspect >/dev/null 2>&1
+}
+
+# start_and_time <name> <command...>: starts the command; STARTED_MS is
+# the milliseconds until its object answers on the bus, STARTED_PID its pid.
+start_and_time() {
+    local name=$1
+    shift
+    local start end
+    start=$(date +%s%N)
+    "$@" >>"$TEST_WORK/programs.log" 2>&1 </dev/null &
+    STARTED_PID=$!
+    # Woken by the bus when the name appears (no polling loop of its own to
+    # add to the figure), then one call that the program's event loop answers.
+    gdbus wait --session --timeout 30 "$name" || fail "$name did not appear on the bus"
+    until answers "$name"; do
+        kill -0 "$STARTED_PID" 2>/dev/null || fail "$* ended at start-up"
+        sleep 0.002
+    done
+    end=$(date +%s%N)
+    STARTED_MS=$(((end - start) / 1000000))
+}
+
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
+# Voluntary and involuntary context switches of all threads of a process.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null \
+        | awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n }'
+}
+
+stop_pid() {
+    kill -TERM "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+
+seed_clips "one" "two" "three" "four" "five" "six" "seven" "eight" "nine" "ten" "eleven" "twelve"
+: >"$TEST_WORK/tessaline.start" >"$TEST_WORK/peer.start" >"$TEST_WORK/tessaline.rss" >"$TEST_WORK/peer.rss"
+for round in $(seq "$ROUNDS"); do
+    start_and_time "$DBUS_NAME" "$BIN/tessaline"
+    ms=$STARTED_MS pid=$STARTED_PID
+    sleep 2
+    kib=$(rss_kib "$pid")
+    echo "round $round: tessaline answers after $ms ms; resident $kib KiB"
+    echo "$ms" >>"$TEST_WORK/tessaline.start"
+    echo "$kib" >>"$TEST_WORK/tessaline.rss"
+    if [ "$round" -eq "$ROUNDS" ]; then
+        # Settled (the splash closes after 5 s), then idle.
+        sleep 6
+        before=$(switches "$pid")
+        sleep "$IDLE"
+        after=$(switches "$pid")
+        tessaline_idle=$((after - before))
+    fi
+    stop_pid "$pid"
+
+    start_and_time "$PEER_NAME" "$BUS_PEER" "$PEER_NAME"
+    ms=$STARTED_MS pid=$STARTED_PID
+    sleep 2
+    kib=$(rss_kib "$pid")
+    echo "round $round: bus_peer answers after $ms ms; resident $kib KiB"
+    echo "$ms" >>"$TEST_WORK/peer.start"
+    echo "$kib" >>"$TEST_WORK/peer.rss"
+    if [ "$round" -eq "$ROUNDS" ]; then
+        sleep 6
+        before=$(switches "$pid")
+        sleep "$IDLE"
+        after=$(switches "$pid")
+        peer_idle=$((after - before))
+    fi
+    stop_pid "$pid"
+done
+
+t_start=$(median <"$TEST_WORK/tessaline.start")
+p_start=$(median <"$TEST_WORK/peer.start")
+t_rss=$(median <"$TEST_WORK/tessaline.rss")
+p_rss=$(median <"$TEST_WORK/peer.rss")
+echo "start to the bus answering (median of $ROUNDS): tessaline $t_start ms, bus_peer $p_start ms, ratio $(awk "BEGIN { printf \"%.2f\", $t_start / $p_start }")"
+echo "resident memory (median of $ROUNDS): tessaline $(awk "BEGIN { printf \"%.1f\", $t_rss / 1024 }") MiB, bus_peer $(awk "BEGIN { printf \"%.1f\", $p_rss / 1024 }") MiB, ratio $(awk "BEGIN { printf \"%.2f\", $t_rss / $p_rss }")"
+echo "context switches in $IDLE s idle: tessaline (12 clips) $tessaline_idle, bus_peer $peer_idle"
+pass "measured"
