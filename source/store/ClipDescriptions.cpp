@@ -331,15 +331,24 @@ QString charactersOf(const QTextDocument &text)
     const QTextTable *previousTable = nullptr;
     int previousRow = -1;
     int previousColumn = -1;
+    bool first = true;
+    const auto tableOf = [](const QTextBlock &block) {
+        return block.isValid() ? QTextCursor(block).currentTable() : nullptr;
+    };
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        const QTextTable *table = QTextCursor(block).currentTable();
+        const QTextTable *table = tableOf(block);
+        // The empty blocks the document keeps before and after a table are
+        // no lines of the text.
+        if (!table && block.text().isEmpty() && (tableOf(block.next()) || previousTable))
+            continue;
         const QTextTableCell cell = table ? table->cellAt(block.position()) : QTextTableCell();
-        if (block != text.begin()) {
+        if (!first) {
             const bool nextCell = table && table == previousTable && cell.row() == previousRow
                 && cell.column() != previousColumn;
             characters += nextCell ? QLatin1Char('\t') : QLatin1Char('\n');
         }
         characters += block.text();
+        first = false;
         previousTable = table;
         previousRow = cell.isValid() ? cell.row() : -1;
         previousColumn = cell.isValid() ? cell.column() : -1;
