@@ -47,7 +47,7 @@ paste_with_ctrl_let_go_late() {
     copy_text "$text"
     wait_until 3 newest_text_is "$text" || fail "the copy was not captured"
     focus_window "$title"
-    xdotool key --clearmodifiers ctrl+shift+v
+    xdotool key --clearmodifiers super+v
     wait_until 5 window_visible Tessaline || fail "the open hot key did not show the clip window"
     sleep 0.3
     local before
