@@ -26,6 +26,10 @@ ClipsSearchField::ClipsSearchField(QWidget *parent) : QLineEdit(parent)
     m_hint = QStringLiteral("Search clips");
     setAccessibleDescription(m_hint);
     connect(this, &QLineEdit::textEdited, this, &ClipsSearchField::textDidChange);
+    // The mark follows the text however it changes (typed, pasted, chosen
+    // from the recent searches, emptied when the window closes).
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString &text) { showCutNotice(SearchBounds::bounded(text).cut); });
     connect(this, &QLineEdit::returnPressed, this, &ClipsSearchField::textDidEndEditing);
 }
 
@@ -135,7 +139,6 @@ void ClipsSearchField::textDidChange(const QString &text)
         m_controller->commands().newSearcher();
     }
     m_controller->commands().searchFor(text);
-    showCutNotice(SearchBounds::bounded(text).cut);
 }
 
 bool ClipsSearchField::showsCutNotice() const

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(!controller->autoHide->isChecked());
         QVERIFY(controller->showSplash->isChecked());
         QCOMPARE(controller->mouseButton->value(), 0);
-        QCOMPARE(controller->opacityValue(), 0.3);
+        QVERIFY(qAbs(controller->opacityValue() - 0.3) < 0.001); // 16 bits a component
     }
 
     // OK stores in a fixed order: the login item, the settings of the
@@ -188,7 +188,7 @@ private slots:
         controller->showPrefs();
         controller->setOpacityValue(0.5);
         controller->Ok();
-        QCOMPARE(prefs->opacity(), 0.5);
+        QVERIFY(qAbs(prefs->opacity() - 0.5) < 0.001); // 16 bits a component
     }
 
     // "PureDvorak": stored as checked, except that an unchecked box leaves

@@ -373,7 +373,17 @@ void RenderersTest::previewPictureOfNewClip_data()
     const QByteArray tiff = solidPicture(QSize(40, 30), Qt::green, "TIFF");
     QTest::newRow("TIFF") << QStringList{NSTIFFPboardType} << QList<QByteArray>{tiff} << true << true;
     // Pictures kept under their own type, as a copy offering no PNG leaves them.
-    for (const char *format : {"JPEG", "BMP", "GIF", "WEBP"}) {
+    // Qt writes no GIF: this one, 40 x 30 in green, is ImageMagick's.
+    static const unsigned char greenGif[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x28, 0x00, 0x1e, 0x00, 0xf0, 0x00, 0x00, 0x00, 0xff, 0x00,
+        0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
+        0x28, 0x00, 0x1e, 0x00, 0x00, 0x02, 0x21, 0x84, 0x8f, 0xa9, 0xcb, 0xed, 0x0f, 0xa3, 0x9c, 0xb4,
+        0xda, 0x8b, 0xb3, 0xde, 0xbc, 0xfb, 0x0f, 0x86, 0xe2, 0x48, 0x96, 0xe6, 0x89, 0xa6, 0xea, 0xca,
+        0xb6, 0xee, 0x0b, 0xc7, 0xf2, 0x4c, 0x73, 0x05, 0x00, 0x3b};
+    QTest::newRow("GIF") << QStringList{QStringLiteral("image/gif")}
+                         << QList<QByteArray>{QByteArray(reinterpret_cast<const char *>(greenGif), sizeof greenGif)}
+                         << true << true;
+    for (const char *format : {"JPEG", "BMP", "WEBP"}) {
         const QString type = QStringLiteral("image/") + QString::fromLatin1(format).toLower();
         QTest::addRow("%s", format) << QStringList{type}
                                     << QList<QByteArray>{solidPicture(QSize(40, 30), Qt::green, format)} << true

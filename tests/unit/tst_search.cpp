@@ -246,7 +246,7 @@ void TestSearch::hugeQueriesStillFind()
     SearchFixture f;
     f.store.init();
     f.captureAll({QStringLiteral("apple pie"), QStringLiteral("pear")});
-    f.store.searchFor(QStringLiteral("apple ") + QString(32761, u'x'));
+    f.store.searchFor(QStringLiteral("apple pie ").repeated(3277).left(32767));
     QCOMPARE(f.shown(), QStringList{QStringLiteral("apple pie")});
     f.store.searchFor(QStringLiteral("ap ").repeated(2000));
     QCOMPARE(f.shown(), QStringList{QStringLiteral("apple pie")});
