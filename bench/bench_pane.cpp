@@ -111,7 +111,6 @@ struct Window {
         services.setAutoHide = [](bool) {};
         services.terminate = [] {};
         view = ClipMainView::create(services);
-        commands->setView(view);
         store->setWindow(view);
         view->showWindow();
         QCoreApplication::processEvents();

@@ -59,8 +59,8 @@ void printUsage(std::FILE *stream, const char *program)
 {
     // The hot keys as stored now, read without writing any setting.
     const Preferences defaults(QStringLiteral("Tessaline"));
-    const QByteArray open = VuvuRozuzUva::openHotKeyTextIn(defaults).toUtf8();
-    const QByteArray quit = VuvuRozuzUva::quitHotKeyTextIn(defaults).toUtf8();
+    const QByteArray open = PrefAccess::openHotKeyTextIn(defaults).toUtf8();
+    const QByteArray quit = PrefAccess::quitHotKeyTextIn(defaults).toUtf8();
     std::fprintf(stream,
                  "Usage: %s [--help] [--version] [--show | --quit | --paste N]\n"
                  "\n"

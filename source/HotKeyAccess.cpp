@@ -32,14 +32,14 @@ void VuvuRozuzUva::startKeys()
     HotKey::Services keys;
     keys.keyboard = m_keyboard.get();
     keys.alerts = m_alerts.get();
-    keys.openHotKeyArray = [this] { return openHotKeyArray(); };
-    keys.quitHotKeyArray = [this] { return quitHotKeyArray(); };
+    keys.openHotKeyArray = [this] { return m_prefs.openHotKeyArray(); };
+    keys.quitHotKeyArray = [this] { return m_prefs.quitHotKeyArray(); };
     HotKey::setServices(keys);
 
     PasteServices paste;
     paste.keyboard = m_keyboard.get();
     paste.focus = m_focus.get();
-    paste.settings = this;
+    paste.settings = &m_prefs;
     m_primary = std::make_unique<ClipboardPrimarySelection>();
     paste.primary = m_primary.get();
     paste.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -49,9 +49,9 @@ void VuvuRozuzUva::startKeys()
     // A clip that is pasted moves to the newest place unless the user said
     // otherwise: the key is written at the first start.
     if (defaults().value(QStringLiteral("placeClipsOnTop")).isNone())
-        placeClipsOnTop(true);
+        m_prefs.placeClipsOnTop(true);
     // Written back at every start, so the key is there from the first run.
-    checkForUpdates(checkForUpdates());
+    m_prefs.checkForUpdates(m_prefs.checkForUpdates());
 
     m_hotKeys = std::make_shared<HotKeyDispatch>(m_keyboard.get());
     connect(m_hotKeys.get(), &HotKeyDispatch::openKeyRequested, this, &VuvuRozuzUva::openKey);
@@ -68,7 +68,7 @@ void VuvuRozuzUva::registerHotKeys()
         return;
     // The open key comes from the settings at every registration; the quit
     // key is the one read at the first use in this run.
-    m_hotKeys->registerHotKeys(openHotKey(), quitHotKey());
+    m_hotKeys->registerHotKeys(m_prefs.openHotKey(), m_prefs.quitHotKey());
 }
 
 void VuvuRozuzUva::unregisterHotKeys()
@@ -79,7 +79,7 @@ void VuvuRozuzUva::unregisterHotKeys()
 
 void VuvuRozuzUva::setOpenHotKey(const HotKey &key)
 {
-    openHotKey(key);
+    m_prefs.openHotKey(key);
     registerHotKeys();
 }
 

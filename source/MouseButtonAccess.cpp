@@ -8,14 +8,14 @@
 void VuvuRozuzUva::startMouseButton()
 {
     connect(&m_prefs, &PrefAccess::mouseButtonChanged, this, &VuvuRozuzUva::applyMouseButton);
-    if (mouseButton() == 0)
+    if (m_prefs.mouseButton() == 0)
         return; // no X connection of its own for a feature that is off
     applyMouseButton();
 }
 
 void VuvuRozuzUva::applyMouseButton()
 {
-    const int button = mouseButton();
+    const int button = m_prefs.mouseButton();
     if (!m_mouseButton) {
         if (button == 0)
             return;

@@ -11,12 +11,12 @@ void VuvuRozuzUva::startUpdateCheck()
     UpdateCheck::Services services;
     services.alerts = m_alerts.get();
     services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    services.server = [this] { return updateServer(); };
+    services.server = [this] { return m_prefs.updateServer(); };
     services.ownVersion = applicationVersion();
     m_updateCheck = new UpdateCheck(services, this);
     // Start-up writes "updateCheck" back, which schedules the first checks.
     connect(&m_prefs, &PrefAccess::checkForUpdatesChanged, m_updateCheck,
-            [this] { m_updateCheck->scheduleChecks(updateCheckInterval()); });
+            [this] { m_updateCheck->scheduleChecks(m_prefs.updateCheckInterval()); });
 }
 
 void VuvuRozuzUva::loadLatestVersion()

@@ -72,7 +72,7 @@ bool VuvuRozuzUva::start()
     });
 
     auto pasteboard = std::make_unique<ClipboardPasteboard>();
-    pasteboard->setClipSizeLimitMB(clipSizeLimitMB());
+    pasteboard->setClipSizeLimitMB(m_prefs.clipSizeLimitMB());
     m_pasteboard = std::move(pasteboard);
     m_alerts = std::make_unique<DesktopAlerts>();
     if (QGuiApplication::platformName() == u"wayland") {
@@ -101,7 +101,7 @@ bool VuvuRozuzUva::start()
     ClipControlServices services;
     services.general = m_pasteboard.get();
     services.alerts = m_alerts.get();
-    services.settings = this;
+    services.settings = &m_prefs;
     m_store = std::make_unique<ClipControl>(services);
     ClipControl::setController(m_store.get());
     // However the program ends, the clip file writer finishes first, so the
@@ -111,8 +111,7 @@ bool VuvuRozuzUva::start()
     // the background and joins the clip later; the history is saved again
     // then, as long as the clip is still kept.
     auto *previewer = new ClipPreviewer(this);
-    previewer->setCreatePreview([this] { return createPreview(); });
-    ClipPreviewer::setPreviewer(previewer);
+    previewer->setCreatePreview([this] { return m_prefs.createPreview(); });
     m_store->setPreviewer([previewer](const ClipRecord &r) { return previewer->createDictWithPreviewImageFor(r); });
     connect(previewer, &ClipPreviewer::previewAdded, this, [this](const ClipRecord &record) {
         for (const ClipRecord &clip : std::as_const(m_store->clips())) {
@@ -123,7 +122,7 @@ bool VuvuRozuzUva::start()
         }
     });
     m_store->setRecording(recording);
-    m_store->setClipSizeLimitMB(clipSizeLimitMB());
+    m_store->setClipSizeLimitMB(m_prefs.clipSizeLimitMB());
     m_store->setSearcherMaker(Searcher::maker());
     m_store->init();
 
@@ -138,13 +137,12 @@ bool VuvuRozuzUva::start()
     window.focus = m_focus.get();
     window.alerts = m_alerts.get();
     window.compositor = m_compositor;
-    window.bgColor = [this] { return bgColor(); };
-    window.timeDateFormat = [this] { return localeDictionary().value(QStringLiteral("NSTimeDateFormatString")); };
-    window.autoHide = [this] { return autoHide(); };
-    window.setAutoHide = [this](bool on) { autoHide(on); };
+    window.bgColor = [this] { return m_prefs.bgColor(); };
+    window.timeDateFormat = [this] { return m_prefs.localeDictionary().value(QStringLiteral("NSTimeDateFormatString")); };
+    window.autoHide = [this] { return m_prefs.autoHide(); };
+    window.setAutoHide = [this](bool on) { m_prefs.autoHide(on); };
     window.terminate = [this] { quitKey(); };
     m_mainView = ClipMainView::create(window);
-    m_commands->setView(m_mainView);
     m_store->setWindow(m_mainView);
     // A new background colour repaints the window and its buttons.
     connect(&m_prefs, &PrefAccess::bgColorChanged, m_mainView, [this] {
@@ -153,10 +151,11 @@ bool VuvuRozuzUva::start()
         m_mainView->redrawSubs();
     });
 
-    // The splash ends 5 s after start-up and hides the program, also when
-    // it is not shown; a window the user opened meanwhile (the clip window,
-    // the preferences) stays open.
-    m_splashWindow = makeSplashWindow(m_compositor, openHotKeyText());
+    // The splash ends 5 s after start-up (unless "splashDelayMs" says
+    // otherwise) and hides the program, also when it is not shown; a window
+    // the user opened meanwhile (the clip window, the preferences) stays
+    // open.
+    m_splashWindow = makeSplashWindow(m_compositor, m_prefs.openHotKeyText(), m_prefs.splashDelayMs());
     if (auto *splash = m_splashWindow->findChild<SplashView *>()) {
         connect(splash, &SplashView::closeAndHide, m_mainView, [this] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -166,13 +165,13 @@ bool VuvuRozuzUva::start()
             m_mainView->hideProgram();
         });
     }
-    if (!hideSplash())
+    if (!m_prefs.hideSplash())
         m_splashWindow->show();
 
     m_statusItem = new StatusItem(this);
     connect(&m_prefs, &PrefAccess::statusItemShown, m_statusItem, &StatusItem::displayStatusItem);
     connect(m_statusItem, &StatusItem::toggleRequested, m_mainView, &ClipMainView::showWindowEvent);
-    m_statusItem->displayStatusItem(showStatusItem());
+    m_statusItem->displayStatusItem(m_prefs.showStatusItem());
 
     m_statusItem->setMenuMaker([this] { return statusMenu(); });
     startUpdateCheck();
@@ -193,6 +192,10 @@ void VuvuRozuzUva::startPrefs()
     services.suspendHotKeys = [this](bool suspended) {
         if (m_keyboard)
             m_keyboard->setHotKeysSuspended(suspended);
+    };
+    services.activateProgram = [this] {
+        if (m_mainView)
+            m_mainView->activateProgram();
     };
     services.programPath = QCoreApplication::applicationFilePath();
     // The controller registers itself, as the panel's owner, with this object.

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "PasteEngine.h"
 #include "PrefAccess.h"
 #include "Preferences.h"
-#include "StoreSettings.h"
 
 #include <QApplication>
 
@@ -34,8 +32,8 @@ class UpdateCheck;
 
 // The application object: brings the system up, owns the platform services
 // of the desktop and the settings, and is where every part finds the clip
-// window's controller and the settings accessors.
-class VuvuRozuzUva : public QApplication, public StoreSettings, public PasteSettings
+// window's controller and the settings object (settings()).
+class VuvuRozuzUva : public QApplication
 {
     Q_OBJECT
 public:
@@ -55,7 +53,8 @@ public:
     void setController(ClipWindowLink *controller);
 
     ClipControl *store() const { return m_store.get(); }
-    // The settings object; the accessors below forward to it.
+    // The settings object: every setting is read and written through it (it
+    // also answers the store's and the paste engine's settings interfaces).
     PrefAccess &settings() { return m_prefs; }
     Preferences &defaults() { return m_prefs.defaults(); }
     // The preferences panel's controller (made at start-up).
@@ -73,86 +72,10 @@ public:
     // Opens the help program of our resources, when it is installed.
     void showHelp();
 
-    // --- settings, forwarded to the settings object (PrefAccess.cpp)
-    bool checkForDuplicates() override;
-    void checkForDuplicates(bool on);
-    bool createPreview() override;
-    void createPreview(bool on);
-    bool placeClipsOnTop() override;
-    void placeClipsOnTop(bool on);
-    bool hideSplash();
-    void hideSplash(bool on);
-    std::unique_ptr<HotKey> openHotKey();
-    void openHotKey(const HotKey &key);
-    PlistValue openHotKeyArray();
-    std::shared_ptr<HotKey> quitHotKey();
-    void quitHotKey(const HotKey &key);
-    PlistValue quitHotKeyArray();
-    // The stored keys' display texts, for the texts that name them.
-    QString openHotKeyText() override;
-    QString quitHotKeyText() override;
-    // The same for a settings domain read without an application object
-    // (the command line's help).
-    static QString openHotKeyTextIn(const Preferences &defaults);
-    static QString quitHotKeyTextIn(const Preferences &defaults);
-    bool dvorak();
-    void dvorak(bool pure);
-    QColor bgColor();
-    void bgColor(const QColor &color);
-    double opacity();
-    void opacity(double alpha);
-    bool showStatusItem();
-    void showStatusItem(bool on);
-    bool allwaysPastePlain() override;
-    void allwaysPastePlain(bool on);
-    bool autoHide();
-    void autoHide(bool on);
-    bool dateAs24h();
-    void dateAs24h(bool on);
-    // Under "NSTimeDateFormatString", the strftime format of clip dates.
-    const QMap<QString, QString> &localeDictionary();
-    void initLocaleDictionary();
-    bool canMoveByBackground() const { return m_prefs.canMoveByBackground(); }
-    void canMoveByBackground(bool on);
-    // Starting at login (LoginItemAccess.cpp).
+    // Starting at login (LoginItemAccess.cpp): not a key of the settings
+    // domain but the XDG autostart entry.
     bool isAutologin();
     void setAutologin(bool on);
-    bool checkForUpdates();
-    // Stores "updateCheck" and sets (3600 s) or removes the scheduled
-    // checks' interval; the checker follows by signal.
-    void checkForUpdates(bool on);
-    // "updateCheckInterval": seconds between scheduled checks, 0 for none.
-    int updateCheckInterval();
-    // "updateServer": the https address whose /files/tessalineversion names
-    // the newest version; empty (the default, not written): no check and no
-    // network access at all.
-    QString updateServer();
-    void updateServer(const QString &server);
-    // "mouseButton": the pointer button (X numbering) whose release shows
-    // the clip window, 0 for none (the default, not written). The new
-    // button is taken at once (by signal).
-    int mouseButton();
-    void mouseButton(int button);
-    // What the paste engine reads and writes.
-    std::optional<bool> pureDvorak() override;
-    void setPureDvorak(bool pure) override;
-    QString supportAddress() override;
-    QMap<QString, QString> pasteKeys() override;
-    // The built-in part of "pasteKeys": the terminals of Debian's desktops.
-    static QMap<QString, QString> standardPasteKeys();
-    // "clipSizeLimitMB": the largest clip read from another program, in MB
-    // (256 when absent or not a positive integer).
-    int clipSizeLimitMB();
-    // The clip window's frame, its screen and the recent searches.
-    QString windowPos();
-    void windowPos(const QString &frame);
-    int screenNum();
-    void screenNum(int number);
-    QStringList recentSearches();
-    void recentSearches(const QStringList &searches);
-    static QColor defaultBgColor();
-    static QByteArray archivedColor(const QColor &color);
-    static std::optional<QColor> unarchivedColor(const QByteArray &data);
 
     // --- hot keys and pasting (HotKeyAccess.cpp)
     // At the end of start-up: the keyboard, the paste engine's services and

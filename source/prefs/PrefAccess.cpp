@@ -1,6 +1,6 @@
-// The settings accessors. Defaults and first-read rules come from
-// SettingsTable; every setter writes through (Preferences writes the whole
-// domain atomically before setValue() returns) and then announces the
+// The settings accessors: value() and setValue() do what the key's row of
+// SettingsTable says; every store writes through (Preferences writes the
+// whole domain atomically before setValue() returns) and then announces the
 // change.
 #include "PrefAccess.h"
 
@@ -19,83 +19,50 @@ PrefAccess::PrefAccess(const QString &domain, QObject *parent)
 {
 }
 
-void PrefAccess::store(const QString &key, const PlistValue &value)
-{
-    m_defaults.setValue(key, value);
-    m_defaults.synchronize();
-    emit settingChanged(key);
-}
-
 PlistValue PrefAccess::storedValue(const QString &key)
 {
     const PlistValue stored = m_defaults.value(key);
     const SettingsTable::Setting *setting = SettingsTable::find(key);
-    if (setting && !stored.isNone() && !SettingsTable::hasForm(*setting, stored))
+    if (setting && !SettingsTable::counts(*setting, stored))
         return PlistValue();
     return stored;
 }
 
-bool PrefAccess::boolNotWritten(const QString &key)
+PlistValue PrefAccess::value(const QString &key)
 {
     const PlistValue stored = storedValue(key);
-    return stored.isNone() ? SettingsTable::fallback(key).boolean() : stored.boolean();
+    if (!stored.isNone())
+        return stored;
+    const SettingsTable::Setting *setting = SettingsTable::find(key);
+    if (!setting)
+        return PlistValue();
+    // The first read of an absent key may store the default, with the
+    // store's side effects (the tray icon shown, the window repainted).
+    if (setting->firstRead == SettingsTable::FirstRead::Written)
+        setValue(key, setting->fallback);
+    return setting->fallback;
 }
 
-// The first read of an absent key stores the default through the key's own
-// setter, with the setter's side effects, and yields it.
-bool PrefAccess::boolWrittenOnFirstRead(const QString &key, void (PrefAccess::*setter)(bool))
+void PrefAccess::setValue(const QString &key, const PlistValue &value)
 {
-    const PlistValue stored = storedValue(key);
-    if (stored.isNone()) {
-        const bool standard = SettingsTable::fallback(key).boolean();
-        (this->*setter)(standard);
-        return standard;
-    }
-    return stored.boolean();
-}
-
-bool PrefAccess::placeClipsOnTop()
-{
-    return boolNotWritten(QStringLiteral("placeClipsOnTop"));
-}
-
-void PrefAccess::placeClipsOnTop(bool on)
-{
-    store(QStringLiteral("placeClipsOnTop"), PlistValue(on));
-}
-
-bool PrefAccess::hideSplash()
-{
-    return boolNotWritten(QStringLiteral("hideSplash"));
-}
-
-void PrefAccess::hideSplash(bool on)
-{
-    store(QStringLiteral("hideSplash"), PlistValue(on));
-}
-
-PlistValue PrefAccess::openHotKeyArray()
-{
-    return storedValue(QStringLiteral("openKey"));
+    const SettingsTable::Setting *setting = SettingsTable::find(key);
+    if (setting && setting->beforeStore)
+        setting->beforeStore(*this, value);
+    m_defaults.setValue(key, value);
+    m_defaults.synchronize();
+    emit settingChanged(key);
+    if (setting && setting->afterStore)
+        setting->afterStore(*this, value);
 }
 
 std::unique_ptr<HotKey> PrefAccess::openHotKey()
 {
-    if (std::unique_ptr<HotKey> key = HotKey::hotKeyFromArray(openHotKeyArray()))
-        return key;
-    std::unique_ptr<HotKey> standard = HotKey::hotKeyFromArray(SettingsTable::fallback(QStringLiteral("openKey")));
-    openHotKey(*standard);
-    return standard;
+    return HotKey::hotKeyFromArray(value(QStringLiteral("openKey")));
 }
 
 void PrefAccess::openHotKey(const HotKey &key)
 {
-    store(QStringLiteral("openKey"), key.asArray());
-}
-
-PlistValue PrefAccess::quitHotKeyArray()
-{
-    return storedValue(QStringLiteral("quitKey"));
+    setValue(QStringLiteral("openKey"), key.asArray());
 }
 
 std::shared_ptr<HotKey> PrefAccess::quitHotKey()
@@ -105,17 +72,19 @@ std::shared_ptr<HotKey> PrefAccess::quitHotKey()
 
 void PrefAccess::quitHotKey(const HotKey &key)
 {
-    store(QStringLiteral("quitKey"), key.asArray());
+    setValue(QStringLiteral("quitKey"), key.asArray());
 }
 
-bool PrefAccess::dvorak()
+QString PrefAccess::openHotKeyTextIn(const Preferences &defaults)
 {
-    return storedValue(QStringLiteral("PureDvorak")).boolean();
+    const std::unique_ptr<HotKey> stored = HotKey::hotKeyFromArray(defaults.value(QStringLiteral("openKey")));
+    return stored ? stored->description() : HotKey::standardOpenKey()->description();
 }
 
-void PrefAccess::dvorak(bool pure)
+QString PrefAccess::quitHotKeyTextIn(const Preferences &defaults)
 {
-    store(QStringLiteral("PureDvorak"), PlistValue(pure));
+    const std::unique_ptr<HotKey> stored = HotKey::hotKeyFromArray(defaults.value(QStringLiteral("quitKey")));
+    return stored ? stored->description() : HotKey::standardQuitKey()->description();
 }
 
 std::optional<bool> PrefAccess::pureDvorak()
@@ -128,25 +97,12 @@ std::optional<bool> PrefAccess::pureDvorak()
 
 QColor PrefAccess::bgColor()
 {
-    const PlistValue stored = storedValue(QStringLiteral("bgColor"));
-    if (stored.isData()) {
-        if (const std::optional<QColor> color = ColorArchive::unarchived(stored.data()))
-            return *color;
-    }
-    const QColor standard = ColorArchive::defaultBgColor();
-    bgColor(standard);
-    return standard;
+    return ColorArchive::unarchived(value(QStringLiteral("bgColor")).data()).value_or(ColorArchive::defaultBgColor());
 }
 
 void PrefAccess::bgColor(const QColor &color)
 {
-    store(QStringLiteral("bgColor"), PlistValue(ColorArchive::archived(color)));
-    emit bgColorChanged(color);
-}
-
-double PrefAccess::opacity()
-{
-    return bgColor().alphaF();
+    setValue(QStringLiteral("bgColor"), PlistValue(ColorArchive::archived(color)));
 }
 
 void PrefAccess::opacity(double alpha)
@@ -154,60 +110,6 @@ void PrefAccess::opacity(double alpha)
     QColor color = bgColor();
     color.setAlphaF(float(qBound(0.0, alpha, 1.0)));
     bgColor(color);
-}
-
-bool PrefAccess::showStatusItem()
-{
-    return boolWrittenOnFirstRead(QStringLiteral("showStatusItem"), &PrefAccess::showStatusItem);
-}
-
-void PrefAccess::showStatusItem(bool on)
-{
-    // The icon comes or goes first, then the choice is stored.
-    emit statusItemShown(on);
-    store(QStringLiteral("showStatusItem"), PlistValue(on));
-}
-
-bool PrefAccess::allwaysPastePlain()
-{
-    return boolWrittenOnFirstRead(QStringLiteral("allwaysPastePlain"), &PrefAccess::allwaysPastePlain);
-}
-
-void PrefAccess::allwaysPastePlain(bool on)
-{
-    store(QStringLiteral("allwaysPastePlain"), PlistValue(on));
-}
-
-bool PrefAccess::autoHide()
-{
-    return boolWrittenOnFirstRead(QStringLiteral("autoHide"), &PrefAccess::autoHide);
-}
-
-void PrefAccess::autoHide(bool on)
-{
-    store(QStringLiteral("autoHide"), PlistValue(on));
-}
-
-bool PrefAccess::createPreview()
-{
-    return boolWrittenOnFirstRead(QStringLiteral("createPreview"), &PrefAccess::createPreview);
-}
-
-void PrefAccess::createPreview(bool on)
-{
-    store(QStringLiteral("createPreview"), PlistValue(on));
-}
-
-bool PrefAccess::dateAs24h()
-{
-    return boolWrittenOnFirstRead(QStringLiteral("dateAs24h"), &PrefAccess::dateAs24h);
-}
-
-void PrefAccess::dateAs24h(bool on)
-{
-    store(QStringLiteral("dateAs24h"), PlistValue(on));
-    initLocaleDictionary();
-    emit localeDictionaryChanged();
 }
 
 void PrefAccess::initLocaleDictionary()
@@ -225,93 +127,10 @@ const QMap<QString, QString> &PrefAccess::localeDictionary()
     return m_localeDictionary;
 }
 
-bool PrefAccess::checkForDuplicates()
-{
-    return boolWrittenOnFirstRead(QStringLiteral("checkForDuplicates"), &PrefAccess::checkForDuplicates);
-}
-
-void PrefAccess::checkForDuplicates(bool on)
-{
-    store(QStringLiteral("checkForDuplicates"), PlistValue(on));
-}
-
-bool PrefAccess::checkForUpdates()
-{
-    return boolNotWritten(QStringLiteral("updateCheck"));
-}
-
-void PrefAccess::checkForUpdates(bool on)
-{
-    // The scheduled checks' interval goes with the switch: an hour when on,
-    // removed when off. Both reach the disk with the switch's own write.
-    if (on)
-        m_defaults.setValue(QStringLiteral("updateCheckInterval"), PlistValue(3600));
-    else
-        m_defaults.remove(QStringLiteral("updateCheckInterval"));
-    store(QStringLiteral("updateCheck"), PlistValue(on));
-    emit checkForUpdatesChanged(on);
-}
-
-int PrefAccess::updateCheckInterval()
-{
-    // At most a week: anything else stored there by hand means no checks.
-    const PlistValue stored = storedValue(QStringLiteral("updateCheckInterval"));
-    if (stored.isNone() || stored.integer() <= 0 || stored.integer() > 7 * 24 * 3600)
-        return 0;
-    return int(stored.integer());
-}
-
 void PrefAccess::canMoveByBackground(bool on)
 {
     m_canMoveByBackground = on;
     emit canMoveByBackgroundChanged(on);
-}
-
-int PrefAccess::mouseButton()
-{
-    const PlistValue stored = storedValue(QStringLiteral("mouseButton"));
-    // X11 knows pointer buttons 1 to 255; anything else is off.
-    if (stored.isNone() || stored.integer() < 0 || stored.integer() > 255)
-        return int(SettingsTable::fallback(QStringLiteral("mouseButton")).integer());
-    return int(stored.integer());
-}
-
-void PrefAccess::mouseButton(int button)
-{
-    store(QStringLiteral("mouseButton"), PlistValue(button));
-    emit mouseButtonChanged(button);
-}
-
-QString PrefAccess::updateServer()
-{
-    const PlistValue stored = storedValue(QStringLiteral("updateServer"));
-    return stored.isNone() ? SettingsTable::fallback(QStringLiteral("updateServer")).string()
-                           : stored.string();
-}
-
-void PrefAccess::updateServer(const QString &address)
-{
-    store(QStringLiteral("updateServer"), PlistValue(address));
-}
-
-QString PrefAccess::windowPos()
-{
-    return storedValue(QStringLiteral("WindowPos")).string();
-}
-
-void PrefAccess::windowPos(const QString &frame)
-{
-    store(QStringLiteral("WindowPos"), PlistValue(frame));
-}
-
-int PrefAccess::screenNum()
-{
-    return int(storedValue(QStringLiteral("ScreenNum")).integer());
-}
-
-void PrefAccess::screenNum(int number)
-{
-    store(QStringLiteral("ScreenNum"), PlistValue(number));
 }
 
 std::optional<int> PrefAccess::storedScreenNum()
@@ -325,7 +144,7 @@ std::optional<int> PrefAccess::storedScreenNum()
 QStringList PrefAccess::recentSearches()
 {
     QStringList result;
-    if (const PlistArrayRef array = storedValue(QStringLiteral("recentSearches")).array()) {
+    if (const PlistArrayRef array = value(QStringLiteral("recentSearches")).array()) {
         for (const PlistValue &item : *array) {
             if (item.isString())
                 result << item.string();
@@ -339,12 +158,7 @@ void PrefAccess::recentSearches(const QStringList &searches)
     auto array = std::make_shared<PlistArray>();
     for (const QString &item : searches)
         array->append(PlistValue(item));
-    store(QStringLiteral("recentSearches"), PlistValue(array));
-}
-
-QString PrefAccess::supportAddress()
-{
-    return storedValue(QStringLiteral("supportAddress")).string();
+    setValue(QStringLiteral("recentSearches"), PlistValue(array));
 }
 
 // Terminal emulators read Ctrl+V as a control character; each binds its
@@ -378,7 +192,7 @@ QMap<QString, QString> PrefAccess::standardPasteKeys()
 QMap<QString, QString> PrefAccess::pasteKeys()
 {
     QMap<QString, QString> keys = standardPasteKeys();
-    if (const PlistDictRef mine = storedValue(QStringLiteral("pasteKeys")).dict()) {
+    if (const PlistDictRef mine = value(QStringLiteral("pasteKeys")).dict()) {
         for (auto it = mine->cbegin(); it != mine->cend(); ++it) {
             if (!it.value().isString())
                 continue;
@@ -393,14 +207,4 @@ QMap<QString, QString> PrefAccess::pasteKeys()
         }
     }
     return keys;
-}
-
-int PrefAccess::clipSizeLimitMB()
-{
-    // A positive number of megabytes, at most a terabyte; anything else
-    // gives the default.
-    const PlistValue stored = m_defaults.value(QStringLiteral("clipSizeLimitMB"));
-    if (!stored.isInteger() || stored.integer() <= 0 || stored.integer() > 1024 * 1024)
-        return int(SettingsTable::fallback(QStringLiteral("clipSizeLimitMB")).integer());
-    return int(stored.integer());
 }

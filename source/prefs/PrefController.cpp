@@ -211,6 +211,9 @@ void PrefController::showPrefs()
 {
     loadPrefs();
     panel->makeKeyAndOrderFront();
+    // Every maker of the controller wires this; a debug build says so when
+    // one forgets, a release build shows the panel without it.
+    Q_ASSERT_X(m_services.activateProgram, "PrefController::showPrefs", "activateProgram is not wired");
     if (m_services.activateProgram)
         m_services.activateProgram();
 }

@@ -6,10 +6,14 @@
 
 #include <vector>
 
+class PrefAccess;
+
 // Every key of the program's settings domain in one place: its stored form,
-// the value a getter yields while the key is absent, and whether that first
-// read stores the default. The accessors of PrefAccess read their defaults
-// from here, so a key's rules are written once.
+// the value a getter yields while the key is absent, whether that first
+// read stores the default, which stored values count, and what a store of
+// the key does besides writing. PrefAccess::value() and setValue() read
+// this table and nothing else, so a new setting is one row here (plus a
+// one-line accessor when code wants a typed name for it).
 namespace SettingsTable {
 
 // How a value sits in the settings file.
@@ -24,9 +28,12 @@ enum class Form {
 
 // What a getter does when the key is absent.
 enum class FirstRead {
-    Written,    // stores the default through the key's setter, then yields it
+    Written,    // stores the default through setValue() (with the row's hooks), then yields it
     NotWritten, // yields the default and stores nothing
 };
+
+// Something a store of a key does besides writing the key.
+using StoreHook = void (*)(PrefAccess &settings, const PlistValue &value);
 
 struct Setting {
     QString key;
@@ -37,6 +44,15 @@ struct Setting {
     PlistValue fallback;
     // Who else writes the key besides the preferences panel.
     QString writtenAlsoBy;
+    // A stored value of the right form that this refuses reads as absent
+    // (a number out of range, a colour that does not unarchive); nullptr
+    // takes every value of the form.
+    bool (*accepts)(const PlistValue &value) = nullptr;
+    // Run before the key is written (the status item comes or goes first)
+    // and after it was written and settingChanged() sent (the window
+    // repaints, the date format is rebuilt).
+    StoreHook beforeStore = nullptr;
+    StoreHook afterStore = nullptr;
 };
 
 // The whole table, in a fixed order.
@@ -51,5 +67,8 @@ PlistValue fallback(const QString &key);
 // Whether a stored value has the key's form; a value of another form reads
 // as absent. Integers and reals count as each other's numbers.
 bool hasForm(const Setting &setting, const PlistValue &value);
+
+// Whether a stored value counts: it has the key's form and the row accepts it.
+bool counts(const Setting &setting, const PlistValue &value);
 
 } // namespace SettingsTable

@@ -10,14 +10,14 @@
 #include <QPainterPath>
 #include <QScreen>
 
-SplashView::SplashView(const QPoint &origin, QWidget *parent, const QString &openKeyText)
+SplashView::SplashView(const QPoint &origin, QWidget *parent, const QString &openKeyText, int delayMs)
     : QWidget(parent),
       m_splashImage(withOpenKey(WindowResources::image(QStringLiteral("Splash")), openKeyText))
 {
     setObjectName(QStringLiteral("SplashView"));
     setGeometry(QRect(origin, m_splashImage.size()));
     m_timer.setSingleShot(true);
-    m_timer.setInterval(closeDelayMs);
+    m_timer.setInterval(delayMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (QWidget *w = window(); w && w != this)
             w->close();
@@ -74,13 +74,13 @@ void SplashView::mousePressEvent(QMouseEvent *event)
     event->accept(); // clicks on the splash are swallowed
 }
 
-QWidget *makeSplashWindow(CompositorWatch *compositor, const QString &openKeyText)
+QWidget *makeSplashWindow(CompositorWatch *compositor, const QString &openKeyText, int delayMs)
 {
     auto *window = new BorderLessWindow;
     window->setCompositorWatch(compositor);
     window->setObjectName(QStringLiteral("SplashWindow"));
     window->setWindowTitle(QStringLiteral("Tessaline Splash"));
-    auto *view = new SplashView(QPoint(0, 0), window, openKeyText);
+    auto *view = new SplashView(QPoint(0, 0), window, openKeyText, delayMs);
     view->viewDidMoveToWindow();
     return window;
 }

@@ -6,7 +6,8 @@
 
 // The splash shown for a few seconds at start-up: the "Splash" image on a
 // soft dark rounded shadow. Whether or not it is shown, the program hides
-// itself when its timer ends, 5 seconds after the view was set up.
+// itself when its timer ends, 5 seconds after the view was set up (tests
+// ask for a shorter wait through the "splashDelayMs" setting).
 class SplashView : public QWidget
 {
     Q_OBJECT
@@ -14,9 +15,10 @@ public:
     static constexpr int closeDelayMs = 5000;
 
     // Takes the frame's origin and the image's size.
-    // openKeyText: the open hot key in effect, written on the image.
+    // openKeyText: the open hot key in effect, written on the image; the
+    // splash ends delayMs after viewDidMoveToWindow().
     explicit SplashView(const QPoint &origin, QWidget *parent = nullptr,
-                        const QString &openKeyText = QString());
+                        const QString &openKeyText = QString(), int delayMs = closeDelayMs);
 
     // Sizes its window to the image, centres it on the main screen and
     // schedules the end of the splash.
@@ -45,4 +47,4 @@ private:
 // The splash window: clear background (opaque with a rounded mask when the
 // watch reports no compositor), no border.
 QWidget *makeSplashWindow(class CompositorWatch *compositor = nullptr,
-                          const QString &openKeyText = QString());
+                          const QString &openKeyText = QString(), int delayMs = SplashView::closeDelayMs);

@@ -3,7 +3,6 @@
 #include "ClipWindowServices.h"
 
 class ClipControl;
-class ClipMainView;
 
 // The clip window's commands in the running program: the store's list
 // operations, its descriptions, the paste engine and the search front.
@@ -11,7 +10,6 @@ class StoreCommands : public ClipCommands
 {
 public:
     explicit StoreCommands(ClipControl *store) : m_store(store) {}
-    void setView(ClipMainView *view) { m_view = view; }
 
     void pasteCurrentPlain(bool plain) override;
     void pasteForHotKey(int digit, bool plain) override;
@@ -34,5 +32,4 @@ public:
 
 protected:
     ClipControl *m_store;
-    ClipMainView *m_view = nullptr;
 };

@@ -167,15 +167,36 @@ with open(sys.argv[1], "wb") as f:
     chmod 600 "$CLIPS_FILE"
 }
 
+# The splash stays this long in the tests (5000 ms for a user); a test that
+# starts with --fresh keeps the program's own 5 s.
+SPLASH_DELAY_MS=${SPLASH_DELAY_MS:-1000}
+
+# seed_splash_delay: a settings file holding only "splashDelayMs", when
+# there is none yet. A file the test put in place (here or in the old
+# place, to be moved) is left as it is, so such a test waits the whole 5 s.
+seed_splash_delay() {
+    [ -e "$SETTINGS_FILE" ] || [ -L "$SETTINGS_FILE" ] && return 0
+    [ -e "$OLD_PREFS_DIR/Tessaline.plist" ] || [ -L "$OLD_PREFS_DIR/Tessaline.plist" ] && return 0
+    mkdir -p "$PREFS_DIR"
+    chmod 700 "$PREFS_DIR"
+    "$PYTHON" -c 'import plistlib, sys
+with open(sys.argv[1], "wb") as f:
+    plistlib.dump({"splashDelayMs": int(sys.argv[2])}, f, fmt=plistlib.FMT_BINARY)' \
+        "$SETTINGS_FILE" "$SPLASH_DELAY_MS"
+    chmod 600 "$SETTINGS_FILE"
+}
+
 # start_tessaline [--fresh]: starts $BIN/tessaline in the background, logging
 # to $TESSALINE_LOG, and waits until it is up (running and on the session
-# bus). Without --fresh an empty history is put in place first; with it the
-# home folder is left as it is (a first run shows the welcome alert).
+# bus). Without --fresh an empty history is put in place first and the
+# splash shortened; with it the home folder is left as it is (a first run
+# shows the welcome alert).
 start_tessaline() {
     if [ "${1:-}" = --fresh ]; then
         shift
     else
         seed_empty_history
+        seed_splash_delay
     fi
     [ -x "${BIN:?BIN must name the folder of the built programs}/tessaline" ] || fail "no program at $BIN/tessaline"
     echo "=== start $(date +%T.%N)" >>"$TESSALINE_LOG"
@@ -229,8 +250,8 @@ wait_for_window() {
 
 # --- the splash, and a Tk text widget to paste into ------------------------
 
-# The splash hides the program 5 s after start-up; a window shown before
-# then would be hidden with it. The splash is mapped a moment after the
+# The splash hides the program when its delay ends (5 s, $SPLASH_DELAY_MS ms
+# in the tests); a window shown before then would be hidden with it. The splash is mapped a moment after the
 # program is on the bus, so it is first waited for: looking only for its
 # absence could end the wait before it has even come up.
 wait_for_splash_end() {

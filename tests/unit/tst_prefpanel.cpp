@@ -59,6 +59,7 @@ class TestPrefPanel : public QObject
         services.registerHotKeys = [this] { calls << QStringLiteral("registerHotKeys"); };
         services.suspendHotKeys = [this](bool on) { calls << (on ? QStringLiteral("suspend") : QStringLiteral("resume")); };
         services.hasMightyMouse = [this] { return mightyMouse; };
+        services.activateProgram = [] {};
         services.programPath = QStringLiteral("/opt/tessaline/bin/tessaline");
         services.toolkitVersion = toolkitVersion;
         controller = std::make_unique<PrefController>(services);

@@ -43,8 +43,8 @@ private slots:
     void initTestCase()
     {
         HotKey::Services keys;
-        keys.openHotKeyArray = [] { return app().openHotKeyArray(); };
-        keys.quitHotKeyArray = [] { return app().quitHotKeyArray(); };
+        keys.openHotKeyArray = [] { return app().settings().openHotKeyArray(); };
+        keys.quitHotKeyArray = [] { return app().settings().quitHotKeyArray(); };
         HotKey::setServices(keys);
     }
 
@@ -56,7 +56,7 @@ private slots:
         const QString file = app().defaults().filePath();
         QVERIFY(!QFile::exists(file) || QFile::remove(file));
         HotKey::resetClassKeys();
-        app().canMoveByBackground(false);
+        app().settings().canMoveByBackground(false);
     }
 
     void freshUserDefaults()
@@ -67,12 +67,12 @@ private slots:
                                  QStringLiteral("allwaysPastePlain")};
         for (const QString &key : stored)
             QVERIFY2(onDisk(key).isNone(), qPrintable(key));
-        QVERIFY(app().showStatusItem());
-        QVERIFY(app().createPreview());
-        QVERIFY(app().autoHide());
-        QVERIFY(app().dateAs24h());
-        QVERIFY(app().checkForDuplicates());
-        QVERIFY(!app().allwaysPastePlain());
+        QVERIFY(app().settings().showStatusItem());
+        QVERIFY(app().settings().createPreview());
+        QVERIFY(app().settings().autoHide());
+        QVERIFY(app().settings().dateAs24h());
+        QVERIFY(app().settings().checkForDuplicates());
+        QVERIFY(!app().settings().allwaysPastePlain());
         for (const QString &key : stored) {
             QCOMPARE(onDisk(key).type(), PlistValue::Type::Boolean);
             QCOMPARE(onDisk(key).boolean(), key != QStringLiteral("allwaysPastePlain"));
@@ -81,82 +81,82 @@ private slots:
 
     void defaultsThatAreNotWritten()
     {
-        QVERIFY(!app().placeClipsOnTop());
-        QVERIFY(!app().hideSplash());
-        QVERIFY(!app().dvorak());
-        QVERIFY(!app().checkForUpdates());
-        QCOMPARE(app().pureDvorak(), std::optional<bool>());
+        QVERIFY(!app().settings().placeClipsOnTop());
+        QVERIFY(!app().settings().hideSplash());
+        QVERIFY(!app().settings().dvorak());
+        QVERIFY(!app().settings().checkForUpdates());
+        QCOMPARE(app().settings().pureDvorak(), std::optional<bool>());
         for (const char *key : {"placeClipsOnTop", "hideSplash", "PureDvorak", "updateCheck",
                                 "quitKey", "supportAddress", "pasteKeys"})
             QVERIFY2(onDisk(QString::fromLatin1(key)).isNone(), key);
-        QCOMPARE(app().supportAddress(), QString());
+        QCOMPARE(app().settings().supportAddress(), QString());
     }
 
     void settersWriteThrough()
     {
-        app().placeClipsOnTop(true);
+        app().settings().placeClipsOnTop(true);
         QCOMPARE(onDisk(QStringLiteral("placeClipsOnTop")), PlistValue(true));
-        QVERIFY(app().placeClipsOnTop());
-        app().hideSplash(true);
+        QVERIFY(app().settings().placeClipsOnTop());
+        app().settings().hideSplash(true);
         QCOMPARE(onDisk(QStringLiteral("hideSplash")), PlistValue(true));
-        app().autoHide(false);
-        QVERIFY(!app().autoHide());
-        app().checkForUpdates(true);
+        app().settings().autoHide(false);
+        QVERIFY(!app().settings().autoHide());
+        app().settings().checkForUpdates(true);
         QCOMPARE(onDisk(QStringLiteral("updateCheck")), PlistValue(true));
-        app().allwaysPastePlain(true);
-        QVERIFY(app().allwaysPastePlain());
-        app().allwaysPastePlain(false);
-        app().autoHide(true);
+        app().settings().allwaysPastePlain(true);
+        QVERIFY(app().settings().allwaysPastePlain());
+        app().settings().allwaysPastePlain(false);
+        app().settings().autoHide(true);
     }
 
     void dvorakAnswer()
     {
-        app().setPureDvorak(false);
+        app().settings().setPureDvorak(false);
         QCOMPARE(onDisk(QStringLiteral("PureDvorak")), PlistValue(false));
-        QCOMPARE(app().pureDvorak(), std::optional<bool>(false));
-        app().dvorak(true);
-        QVERIFY(app().dvorak());
-        QCOMPARE(app().pureDvorak(), std::optional<bool>(true));
+        QCOMPARE(app().settings().pureDvorak(), std::optional<bool>(false));
+        app().settings().dvorak(true);
+        QVERIFY(app().settings().dvorak());
+        QCOMPARE(app().settings().pureDvorak(), std::optional<bool>(true));
         forget(QStringLiteral("PureDvorak"));
     }
 
     void openKeyStoredOnFirstRead()
     {
-        QVERIFY(app().openHotKeyArray().isNone());
-        auto key = app().openHotKey();
+        QVERIFY(app().settings().openHotKeyArray().isNone());
+        auto key = app().settings().openHotKey();
         QCOMPARE(key->asArray(), array3(768, 9, 118));
-        QCOMPARE(app().openHotKeyArray(), array3(768, 9, 118));
+        QCOMPARE(app().settings().openHotKeyArray(), array3(768, 9, 118));
         QCOMPARE(onDisk(QStringLiteral("openKey")), array3(768, 9, 118));
         HotKey f5(0x0100, 96, 0);
-        app().openHotKey(f5);
-        QCOMPARE(app().openHotKey()->keyCode, quint8(96));
-        QVERIFY(app().openHotKey().get() != app().openHotKey().get()); // a new object each call
+        app().settings().openHotKey(f5);
+        QCOMPARE(app().settings().openHotKey()->keyCode, quint8(96));
+        QVERIFY(app().settings().openHotKey().get() != app().settings().openHotKey().get()); // a new object each call
     }
 
     void quitKeyReadOncePerRun()
     {
         HotKey::resetClassKeys();
-        QCOMPARE(app().quitHotKey()->asArray(), array3(2816, 9, 118));
+        QCOMPARE(app().settings().quitHotKey()->asArray(), array3(2816, 9, 118));
         QVERIFY(onDisk(QStringLiteral("quitKey")).isNone());
         HotKey other(0x0300, 12, 'q');
-        app().quitHotKey(other);
+        app().settings().quitHotKey(other);
         QCOMPARE(onDisk(QStringLiteral("quitKey")), array3(0x0300, 12, 'q'));
-        QCOMPARE(app().quitHotKey()->keyCode, quint8(9)); // still the first read
+        QCOMPARE(app().settings().quitHotKey()->keyCode, quint8(9)); // still the first read
         HotKey::resetClassKeys();                          // the next start
-        QCOMPARE(app().quitHotKey()->keyCode, quint8(12));
+        QCOMPARE(app().settings().quitHotKey()->keyCode, quint8(12));
     }
 
     void hotKeyTextsNameTheStoredKeys()
     {
         forget(QStringLiteral("openKey"));
         forget(QStringLiteral("quitKey"));
-        QCOMPARE(app().openHotKeyText(), QStringLiteral("Ctrl+Shift+V"));
-        QCOMPARE(app().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Shift+V"));
+        QCOMPARE(app().settings().openHotKeyText(), QStringLiteral("Ctrl+Shift+V"));
+        QCOMPARE(app().settings().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Shift+V"));
         QVERIFY(onDisk(QStringLiteral("openKey")).isNone()); // naming a key stores nothing
-        app().openHotKey(HotKey(0x1000, 96, 0));
-        app().quitHotKey(HotKey(0x0900, 12, 'q'));
-        QCOMPARE(app().openHotKeyText(), QStringLiteral("Super+F5"));
-        QCOMPARE(app().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Q"));
+        app().settings().openHotKey(HotKey(0x1000, 96, 0));
+        app().settings().quitHotKey(HotKey(0x0900, 12, 'q'));
+        QCOMPARE(app().settings().openHotKeyText(), QStringLiteral("Super+F5"));
+        QCOMPARE(app().settings().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Q"));
         forget(QStringLiteral("openKey"));
         forget(QStringLiteral("quitKey"));
     }
@@ -164,7 +164,7 @@ private slots:
     void backgroundColour()
     {
         forget(QStringLiteral("bgColor"));
-        const QColor standard = app().bgColor();
+        const QColor standard = app().settings().bgColor();
         QCOMPARE(standard.redF(), 0.0f);
         QCOMPARE(standard.greenF(), 0.0f);
         QCOMPARE(standard.blueF(), 0.0f);
@@ -177,26 +177,26 @@ private slots:
         QCOMPARE(components.value.array()->size(), 4);
         QVERIFY(qAbs(components.value.array()->at(3).real() - 0.3) < 0.002);
 
-        app().bgColor(QColor::fromRgbF(1, 0, 0, 1));
-        app().opacity(0.5);
-        const QColor now = app().bgColor();
+        app().settings().bgColor(QColor::fromRgbF(1, 0, 0, 1));
+        app().settings().opacity(0.5);
+        const QColor now = app().settings().bgColor();
         QCOMPARE(now.redF(), 1.0f);
         QCOMPARE(now.greenF(), 0.0f);
         QCOMPARE(now.blueF(), 0.0f);
         QVERIFY(qAbs(now.alphaF() - 0.5f) < 0.002f);
-        QVERIFY(qAbs(app().opacity() - 0.5) < 0.002);
+        QVERIFY(qAbs(app().settings().opacity() - 0.5) < 0.002);
     }
 
     void unreadableColourFallsBackToTheDefault()
     {
         app().defaults().setValue(QStringLiteral("bgColor"), PlistValue(QByteArray("junk")));
-        QVERIFY(qAbs(app().bgColor().alphaF() - 0.3f) < 0.002f);
+        QVERIFY(qAbs(app().settings().bgColor().alphaF() - 0.3f) < 0.002f);
     }
 
     void dateFormats()
     {
-        app().dateAs24h(true);
-        QCOMPARE(app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")),
+        app().settings().dateAs24h(true);
+        QCOMPARE(app().settings().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")),
                  QStringLiteral("%d.%m %y - %H:%M:%S"));
         std::tm when{};
         when.tm_year = 106;
@@ -207,24 +207,24 @@ private slots:
         when.tm_sec = 9;
         char text[64];
         std::strftime(text, sizeof text,
-                      app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")).toUtf8().constData(),
+                      app().settings().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")).toUtf8().constData(),
                       &when);
         QCOMPARE(QString::fromLatin1(text), QStringLiteral("15.03 06 - 14:05:09"));
 
-        app().dateAs24h(false);
-        QCOMPARE(app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")),
+        app().settings().dateAs24h(false);
+        QCOMPARE(app().settings().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")),
                  QStringLiteral("%d.%m %y - %I:%M:%S%p"));
         std::strftime(text, sizeof text,
-                      app().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")).toUtf8().constData(),
+                      app().settings().localeDictionary().value(QStringLiteral("NSTimeDateFormatString")).toUtf8().constData(),
                       &when);
         QCOMPARE(QString::fromLatin1(text), QStringLiteral("15.03 06 - 02:05:09PM"));
-        app().dateAs24h(true);
+        app().settings().dateAs24h(true);
     }
 
     void pasteKeysOfTheTerminals()
     {
         forget(QStringLiteral("pasteKeys"));
-        const QMap<QString, QString> standard = app().pasteKeys();
+        const QMap<QString, QString> standard = app().settings().pasteKeys();
         for (const char *name : {"Gnome-terminal", "konsole", "Xfce4-terminal", "Tilix", "Terminator",
                                  "Alacritty", "kitty", "org.wezfurlong.wezterm", "foot", "qterminal",
                                  "Lxterminal", "Mate-terminal", "st-256color", "footclient",
@@ -241,7 +241,7 @@ private slots:
         mine.dict()->insert(QStringLiteral("xterm"), PlistValue(QStringLiteral("Ctrl+Shift+V")));
         mine.dict()->insert(QStringLiteral("kitty"), PlistValue(QString()));
         app().defaults().setValue(QStringLiteral("pasteKeys"), mine);
-        const QMap<QString, QString> keys = app().pasteKeys();
+        const QMap<QString, QString> keys = app().settings().pasteKeys();
         QCOMPARE(keys.value(QStringLiteral("Eterm")), QStringLiteral("Shift+Insert"));
         QCOMPARE(keys.value(QStringLiteral("xterm")), QStringLiteral("Ctrl+Shift+V"));
         QVERIFY(!keys.contains(QStringLiteral("XTerm")));
@@ -254,15 +254,15 @@ private slots:
     {
         app().defaults().setValue(QStringLiteral("supportAddress"),
                                   PlistValue(QStringLiteral("help@example.org")));
-        QCOMPARE(app().supportAddress(), QStringLiteral("help@example.org"));
+        QCOMPARE(app().settings().supportAddress(), QStringLiteral("help@example.org"));
         forget(QStringLiteral("supportAddress"));
     }
 
     void canMoveByBackgroundIsNotStored()
     {
-        QVERIFY(!app().canMoveByBackground());
-        app().canMoveByBackground(true);
-        QVERIFY(app().canMoveByBackground());
+        QVERIFY(!app().settings().canMoveByBackground());
+        app().settings().canMoveByBackground(true);
+        QVERIFY(app().settings().canMoveByBackground());
         QVERIFY(onDisk(QStringLiteral("canMoveByBackground")).isNone());
     }
 };

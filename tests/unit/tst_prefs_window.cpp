@@ -33,7 +33,7 @@ class TestPrefsWindow : public QObject
 private slots:
     void initTestCase()
     {
-        app().hideSplash(true);
+        app().settings().hideSplash(true);
         // A first start greets the user with an alert; answer it.
         QTimer answer;
         connect(&answer, &QTimer::timeout, [] {
@@ -50,7 +50,7 @@ private slots:
     void opacityAfterRedRepaintsTheWindowForEachStore()
     {
         ClipWindow *window = app().mainView()->myWindow();
-        app().bgColor(QColor::fromRgbF(1, 0, 0, 1));
+        app().settings().bgColor(QColor::fromRgbF(1, 0, 0, 1));
         // The first store has repainted the window: opaque red.
         const QImage afterRed = window->backgroundImage();
         QColor shown = windowMiddle();
@@ -58,7 +58,7 @@ private slots:
                  qPrintable(shown.name(QColor::HexArgb)));
         QVERIFY(near(shown.alphaF(), 1));
 
-        app().opacity(0.5);
+        app().settings().opacity(0.5);
         // The second store has repainted it again: the same red, half
         // transparent.
         QVERIFY(window->backgroundImage().cacheKey() != afterRed.cacheKey());
@@ -67,7 +67,7 @@ private slots:
                  qPrintable(shown.name(QColor::HexArgb)));
         QVERIFY2(near(shown.alphaF(), 0.5), qPrintable(shown.name(QColor::HexArgb)));
 
-        const QColor stored = app().bgColor();
+        const QColor stored = app().settings().bgColor();
         QVERIFY(near(stored.redF(), 1) && near(stored.greenF(), 0) && near(stored.blueF(), 0));
         QVERIFY(near(stored.alphaF(), 0.5));
     }

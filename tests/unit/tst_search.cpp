@@ -67,7 +67,6 @@ struct WindowSearchFixture : SearchFixture {
         services.compositor = &compositor;
         services.terminate = [] {};
         view = ClipMainView::create(services);
-        commands.setView(view);
         store.setWindow(view);
         view->showWindow();
         // An active window, so that focus changes within it send focus

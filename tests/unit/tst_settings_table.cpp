@@ -55,6 +55,7 @@ class TestSettingsTable : public QObject
             {QStringLiteral("WindowPos"), [](PrefAccess &p) { return PlistValue(p.windowPos()); }},
             {QStringLiteral("supportAddress"), [](PrefAccess &p) { return PlistValue(p.supportAddress()); }},
             {QStringLiteral("clipSizeLimitMB"), [](PrefAccess &p) { return PlistValue(p.clipSizeLimitMB()); }},
+            {QStringLiteral("splashDelayMs"), [](PrefAccess &p) { return PlistValue(p.splashDelayMs()); }},
         };
         return getters.value(key);
     }
@@ -102,6 +103,7 @@ private slots:
         row("WindowPos", PlistValue(QString()), false);
         row("supportAddress", PlistValue(QString()), false);
         row("clipSizeLimitMB", PlistValue(256), false);
+        row("splashDelayMs", PlistValue(5000), false);
     }
 
     void defaultAndFirstRead()

@@ -31,40 +31,40 @@ private slots:
 
     void updateCheckSetsTheInterval()
     {
-        QVERIFY(!app().checkForUpdates());
-        QCOMPARE(app().updateCheckInterval(), 0);
+        QVERIFY(!app().settings().checkForUpdates());
+        QCOMPARE(app().settings().updateCheckInterval(), 0);
         QVERIFY(onDisk(QStringLiteral("updateCheck")).isNone());
 
-        app().checkForUpdates(true);
+        app().settings().checkForUpdates(true);
         QCOMPARE(onDisk(QStringLiteral("updateCheck")).boolean(), true);
         QCOMPARE(onDisk(QStringLiteral("updateCheckInterval")).integer(), qint64(3600));
-        QCOMPARE(app().updateCheckInterval(), 3600);
+        QCOMPARE(app().settings().updateCheckInterval(), 3600);
 
-        app().checkForUpdates(false);
+        app().settings().checkForUpdates(false);
         QCOMPARE(onDisk(QStringLiteral("updateCheck")).type(), PlistValue::Type::Boolean);
         QCOMPARE(onDisk(QStringLiteral("updateCheck")).boolean(), false);
         QVERIFY(onDisk(QStringLiteral("updateCheckInterval")).isNone());
-        QCOMPARE(app().updateCheckInterval(), 0);
+        QCOMPARE(app().settings().updateCheckInterval(), 0);
     }
 
     void updateServerIsEmptyUntilSet()
     {
-        QCOMPARE(app().updateServer(), QString());
+        QCOMPARE(app().settings().updateServer(), QString());
         QVERIFY(onDisk(QStringLiteral("updateServer")).isNone());
-        app().updateServer(QStringLiteral("https://updates.invalid"));
+        app().settings().updateServer(QStringLiteral("https://updates.invalid"));
         QCOMPARE(onDisk(QStringLiteral("updateServer")).string(), QStringLiteral("https://updates.invalid"));
-        QCOMPARE(app().updateServer(), QStringLiteral("https://updates.invalid"));
+        QCOMPARE(app().settings().updateServer(), QStringLiteral("https://updates.invalid"));
     }
 
     void mouseButtonIsOffUntilSet()
     {
-        QCOMPARE(app().mouseButton(), 0);
+        QCOMPARE(app().settings().mouseButton(), 0);
         QVERIFY(onDisk(QStringLiteral("mouseButton")).isNone());
-        app().mouseButton(8);
+        app().settings().mouseButton(8);
         QCOMPARE(onDisk(QStringLiteral("mouseButton")).integer(), qint64(8));
-        QCOMPARE(app().mouseButton(), 8);
+        QCOMPARE(app().settings().mouseButton(), 8);
         app().defaults().setValue(QStringLiteral("mouseButton"), PlistValue(QStringLiteral("8")));
-        QCOMPARE(app().mouseButton(), 0);
+        QCOMPARE(app().settings().mouseButton(), 0);
     }
 
     void autologinNamesThisProgram()

@@ -141,7 +141,6 @@ struct WindowFixture : StoreFixture {
         services.setAutoHide = [this](bool on) { autoHide = on; };
         services.terminate = [this] { ++terminated; };
         view = ClipMainView::create(services);
-        commands.setView(view);
         store.setWindow(view);
     }
     ~WindowFixture()
@@ -1023,21 +1022,24 @@ void TestWindow::closeBoxQuitsOnlyWhenShownAndReleasedOver()
 
 void TestWindow::splashTakesImageSizeAndSchedulesHide()
 {
-    std::unique_ptr<QWidget> window(makeSplashWindow());
+    // Five seconds unless the caller says otherwise; the test asks for less.
+    QCOMPARE(SplashView::closeDelayMs, 5000);
+    const int delayMs = 400;
+    std::unique_ptr<QWidget> window(makeSplashWindow(nullptr, delayMs));
     auto *splash = window->findChild<SplashView *>();
     QVERIFY(splash);
     QVERIFY(!splash->splashImage().isNull());
     QCOMPARE(splash->size(), splash->splashImage().size());
     QCOMPARE(window->size(), splash->splashImage().size());
     QVERIFY(splash->closeScheduled());
-    // The splash closes its window and asks the program to hide five
-    // seconds later (coarse timers may fire up to 5% early).
+    // The splash closes its window and asks the program to hide when the
+    // delay is over (coarse timers may fire up to 5% early).
     window->show();
     QSignalSpy hide(splash, &SplashView::closeAndHide);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(hide.wait(10000));
-    QVERIFY(clock.elapsed() >= 4700);
+    QVERIFY(clock.elapsed() >= delayMs * 95 / 100 - 5);
     QVERIFY(!window->isVisible());
 }
 
