@@ -57,11 +57,13 @@ bool ClipFileWriter::KnownFile::identify()
 
 // Appends go only to the file that the index describes: a file put in its
 // place meanwhile (by hand, or moved aside as unreadable) is written whole.
+// So is a file that another name shares (a backup made with ln): an append
+// would change that copy too, while a whole write leaves it as it was.
 bool ClipFileWriter::KnownFile::sameFileAtPath() const
 {
     struct stat st {};
     return !index.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0
-        && quint64(st.st_dev) == device && quint64(st.st_ino) == inode;
+        && quint64(st.st_dev) == device && quint64(st.st_ino) == inode && st.st_nlink == 1;
 }
 
 void ClipFileWriter::waitForWrites()

@@ -3,6 +3,7 @@
 // what the user is told when saves fail.
 #include "ClipFileWriter.h"
 #include "FileFaults.h"
+#include "PlistCodec.h"
 #include "StoreFixture.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace FileFaults;
 
@@ -279,6 +281,99 @@ private slots:
         // The next save takes the changes.
         f.store.saveClips();
         QCOMPARE(f.readClipFile().array()->last().dict()->value(ClipKeys::types).array()->size(), 2);
+    }
+
+    // A snapshot still waiting behind a running write is the list as it was
+    // at its save: changes made meanwhile on the main thread, even inside a
+    // record, wait for the next save (the writer encodes it only later).
+    void waitingSnapshotIsTheListAtItsSave()
+    {
+        StoreFixture f;
+        f.store.init();
+        f.captureText("kept as saved");
+        f.store.waitForSaves();
+        auto gate = std::make_shared<Gate>();
+        f.store.fileWriter().setFileCalls(Gate::calls(gate));
+        f.store.saveClips();
+        QVERIFY(gate->entered.tryAcquire(1, 10000)); // the first write is under way
+        f.store.saveClips();                         // this one waits, not yet encoded
+        const ClipRecord record = f.store.clips().last();
+        record->value(ClipKeys::types).array()->append(PlistValue(QStringLiteral("later type")));
+        record->value(ClipKeys::dates).array()->append(PlistValue(QByteArray("later data")));
+        record->insert(ClipKeys::sticky, PlistValue(10));
+        gate->released.release();
+        f.store.waitForSaves();
+
+        const PlistDictRef saved = f.readClipFile().array()->last().dict();
+        QCOMPARE(saved->value(ClipKeys::types).array()->size(), 1);
+        QCOMPARE(saved->value(ClipKeys::sticky).integer(), -1);
+    }
+
+    // Between two saves the clip file is changed behind the writer's back.
+    // The second save appends only to the very file its first save left,
+    // whole and not shared with another name; otherwise it writes the whole
+    // file anew. Either way the file then holds exactly the second list, and
+    // a file kept under another name keeps what it held.
+    void fileChangedBetweenSaves_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("appended"); // the file grew in place
+        QTest::newRow("untouched") << QStringLiteral("none") << true;
+        QTest::newRow("replaced by a file of the same length") << QStringLiteral("replaced") << false;
+        QTest::newRow("moved aside") << QStringLiteral("moved") << false;
+        QTest::newRow("truncated") << QStringLiteral("truncated") << false;
+        QTest::newRow("hard-linked") << QStringLiteral("linked") << false;
+    }
+    void fileChangedBetweenSaves()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, appended);
+        auto list = std::make_shared<PlistArray>();
+        for (const char *text : {"first text", "second text", "third text"})
+            list->append(PlistValue(StoreFixture::textRecord(text)));
+        const PlistValue firstList(std::make_shared<PlistArray>(*list));
+        list->append(PlistValue(StoreFixture::textRecord("fourth text")));
+        const PlistValue secondList(list);
+
+        ClipFileWriter writer;
+        writer.save(file(), firstList);
+        writer.waitForWrites();
+        const QByteArray firstBytes = readFile(file());
+        QCOMPARE(Plist::read(firstBytes).value, firstList);
+        const QByteArray path = QFile::encodeName(file());
+        const QString other = file() + QStringLiteral(".other");
+        const QByteArray otherPath = QFile::encodeName(other);
+
+        QByteArray otherExpected; // what the other name must still hold
+        if (change == QLatin1String("replaced")) {
+            // Same length, another text: only the inode tells it apart.
+            QByteArray changed = firstBytes;
+            const qsizetype at = changed.indexOf("first text");
+            QVERIFY(at >= 0);
+            changed[at] = 'F';
+            writeFile(other, changed);
+            QCOMPARE(::rename(otherPath.constData(), path.constData()), 0);
+        } else if (change == QLatin1String("moved")) {
+            QCOMPARE(::rename(path.constData(), otherPath.constData()), 0);
+            otherExpected = firstBytes;
+        } else if (change == QLatin1String("truncated")) {
+            QCOMPARE(::truncate(path.constData(), firstBytes.size() / 2), 0);
+        } else if (change == QLatin1String("linked")) {
+            QCOMPARE(::link(path.constData(), otherPath.constData()), 0);
+            otherExpected = firstBytes;
+        }
+        struct stat before {};
+        QCOMPARE(::stat(path.constData(), &before) == 0, change != QLatin1String("moved"));
+
+        writer.save(file(), secondList);
+        writer.waitForWrites();
+        const QByteArray secondBytes = readFile(file());
+        QCOMPARE(Plist::read(secondBytes).value, secondList);
+        struct stat after {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(after.st_ino == before.st_ino && secondBytes.startsWith(firstBytes), appended);
+        if (!otherExpected.isNull())
+            QCOMPARE(readFile(other), otherExpected);
     }
 
     // While saves fail the history stays in memory and the old file on disk;
