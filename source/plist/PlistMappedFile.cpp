@@ -1,10 +1,10 @@
 #include "PlistMappedFile.h"
 
 #include <QFile>
-#include <QMutex>
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -65,9 +65,9 @@ void MappedFile::keepForRun(std::shared_ptr<const MappedFile> mapping)
 {
     // Never freed: the mappings must outlive every thread that may still
     // hold a block, up to the very end of the process.
-    static QMutex lock;
+    static std::mutex lock;
     static auto *kept = new std::vector<std::shared_ptr<const MappedFile>>;
-    QMutexLocker locker(&lock);
+    std::lock_guard locker(lock);
     kept->push_back(std::move(mapping));
 }
 

@@ -18,8 +18,6 @@ using RendererDispatch::Renderer;
 
 namespace {
 
-ClipPreviewer *installed = nullptr;
-
 // Above these a picture's decode takes long enough to be felt.
 constexpr qsizetype heavyBytes = 1024 * 1024;
 constexpr qreal heavyPixels = 1024 * 1024;
@@ -47,20 +45,6 @@ bool sameContent(const ClipRecord &a, const ClipRecord &b)
 
 } // namespace
 
-ClipPreviewer *ClipPreviewer::previewer()
-{
-    if (!installed) {
-        static ClipPreviewer *shared = new ClipPreviewer;
-        installed = shared;
-    }
-    return installed;
-}
-
-void ClipPreviewer::setPreviewer(ClipPreviewer *previewer)
-{
-    installed = previewer;
-}
-
 ClipPreviewer::ClipPreviewer(QObject *parent) : QObject(parent)
 {
     // One picture at a time, behind whatever the user is doing.
@@ -71,8 +55,6 @@ ClipPreviewer::ClipPreviewer(QObject *parent) : QObject(parent)
 ClipPreviewer::~ClipPreviewer()
 {
     m_pool.waitForDone();
-    if (installed == this)
-        installed = nullptr;
 }
 
 ClipRecord ClipPreviewer::createDictWithPreviewImageFor(const ClipRecord &record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PreviewController.h"
+#include "PreviewSize.h"
 
 #include <QImage>
 #include <QObject>
@@ -25,13 +26,7 @@ class ClipPreviewer : public QObject, public PreviewController
 {
     Q_OBJECT
 public:
-    static constexpr QSize previewSize{178, 280};
-
-    // The shared previewer of the running program, made on first use. The
-    // application installs its own (with the createPreview setting); tests
-    // may install theirs or none.
-    static ClipPreviewer *previewer();
-    static void setPreviewer(ClipPreviewer *previewer);
+    static constexpr QSize previewSize = kPreviewSize;
 
     explicit ClipPreviewer(QObject *parent = nullptr);
     ~ClipPreviewer() override;

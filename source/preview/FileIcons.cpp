@@ -4,13 +4,14 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMutex>
 #include <QPixmap>
+
+#include <mutex>
 
 namespace FileIcons {
 
 namespace {
-QMutex iconLock;
+std::mutex iconLock;
 
 QImage imageOf(const QIcon &icon, int size)
 {
@@ -23,7 +24,7 @@ QImage imageOf(const QIcon &icon, int size)
 
 QImage iconForFile(const QString &path, int size)
 {
-    QMutexLocker locker(&iconLock);
+    std::lock_guard locker(iconLock);
     const QFileInfo info(path);
     // QFileIconProvider falls back to the style's icons, which need a
     // QApplication; a program with only a QGuiApplication gets the theme's.
@@ -37,7 +38,7 @@ QImage iconForFile(const QString &path, int size)
 
 QImage themeIcon(const QString &name, int size)
 {
-    QMutexLocker locker(&iconLock);
+    std::lock_guard locker(iconLock);
     return imageOf(QIcon::fromTheme(name), size);
 }
 

@@ -10,6 +10,7 @@
 #include "PlistCodec.h"
 #include "PreviewController.h"
 #include "PreviewImages.h"
+#include "PreviewSize.h"
 #include "WebArchive.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -438,5 +439,5 @@ void TypeRenderers::drawWebArchIntoRect(QPainter &painter, const QRectF &rect) c
     // Nothing shows until the picture is stored in the clip; from then on the
     // stored picture is drawn instead.
     WebPictureListener listener = m_webListener ? m_webListener : ClipPreviewer::storeWebPicture;
-    WebPreviewer::webPreviewerForWebArchive(*archive, QSize(178, 280), std::move(listener), record);
+    WebPreviewer::webPreviewerForWebArchive(*archive, kPreviewSize, std::move(listener), record);
 }

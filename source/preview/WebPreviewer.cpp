@@ -3,10 +3,11 @@
 #include "OfflineTextDocument.h"
 
 #include <QCoreApplication>
-#include <QMutex>
 #include <QPainter>
 #include <QSet>
 #include <QThreadPool>
+
+#include <mutex>
 
 namespace WebPreviewer {
 
@@ -29,7 +30,7 @@ QThreadPool &layoutPool()
 
 // The clips whose picture is being made, by a key that every snapshot of the
 // same clip shares.
-QMutex pendingLock;
+std::mutex pendingLock;
 QSet<QString> pending;
 
 QString keyOf(const WebArchive &archive, const ClipRecord &dictionary)
@@ -70,7 +71,7 @@ bool webPreviewerForWebArchive(const WebArchive &archive, const QSize &previewSi
 {
     const QString key = keyOf(archive, dictionary);
     {
-        QMutexLocker locker(&pendingLock);
+        std::lock_guard locker(pendingLock);
         if (pending.contains(key))
             return false;
         pending.insert(key);
@@ -80,7 +81,7 @@ bool webPreviewerForWebArchive(const WebArchive &archive, const QSize &previewSi
         QCoreApplication *app = QCoreApplication::instance();
         auto deliver = [picture, listener, dictionary, key] {
             {
-                QMutexLocker locker(&pendingLock);
+                std::lock_guard locker(pendingLock);
                 pending.remove(key);
             }
             if (listener)

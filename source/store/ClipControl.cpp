@@ -112,12 +112,12 @@ qint64 ClipControl::largestClipFile(int clipSizeLimitMB)
     constexpr qint64 MB = 1024 * 1024;
     constexpr qint64 perClipBesidesData = 4 * MB;
     const qint64 limit = clipSizeLimitMB > 0 ? clipSizeLimitMB : defaultClipSizeLimitMB;
-    return 12 * (limit * MB + perClipBesidesData);
+    return kHistoryLength * (limit * MB + perClipBesidesData);
 }
 
 void ClipControl::init()
 {
-    m_clipMax = 12;
+    m_clipMax = kHistoryLength;
     m_changeCount = generalPasteboard().changeCount() - 1;
 
     const ClipFileLoad loaded = loadClipFile();

@@ -192,7 +192,10 @@ public:
     // (main thread: it loads the plug-in).
     std::function<QString(const QString &, const ClipRecord &)> trellionShortText();
     std::shared_ptr<class TrellionInterface> trellion() const { return m_trellion; }
-    std::shared_ptr<class TrellionInterface> m_trellion; // set by loadTrellion()
+    // Set by the first loadTrellion(); the host goes with the plug-in's object.
+    std::shared_ptr<class TrellionHost> m_trellionHost;
+    std::shared_ptr<class TrellionInterface> m_trellion;
+    bool m_trellionTried = false;
 
     // --- paste engine (PasteEngine.cpp)
     // Pasting a clip into the application in front (hide, put the clip on
@@ -254,7 +257,7 @@ private:
 
     ClipControlServices m_services;
     qint64 m_changeCount = 0;
-    int m_clipMax = 12;
+    int m_clipMax = kHistoryLength;
     ClipList m_clips;
     ClipList m_filteredClips;
     bool m_filteredMade = false;

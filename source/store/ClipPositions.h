@@ -7,3 +7,7 @@
 // are empty. This is the window's size, not the history's length (clipMax).
 inline constexpr int kClipPositions = 12;
 inline constexpr int kNewestPosition = kClipPositions - 1;
+
+// How many clips the history keeps besides the sticky ones (clipMax): the
+// oldest non-sticky clip goes when a new one would make it more.
+inline constexpr int kHistoryLength = 12;

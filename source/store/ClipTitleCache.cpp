@@ -48,7 +48,7 @@ std::optional<QString> ClipTitleCache::find(const ClipRecord &record) const
     if (!record)
         return std::nullopt;
     const Fingerprint fingerprint = fingerprintOf(record);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     const auto found = m_entries.constFind(record.get());
     // The address alone could be a new record where an old one was.
     if (found == m_entries.constEnd() || found->record.lock() != record || !(found->fingerprint == fingerprint))
@@ -61,7 +61,7 @@ void ClipTitleCache::insert(const ClipRecord &record, const QString &title)
     if (!record)
         return;
     const Fingerprint fingerprint = fingerprintOf(record);
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard lock(m_mutex);
     if (m_entries.size() > pruneAbove)
         m_entries.removeIf([](const auto &entry) { return entry.value().record.expired(); });
     m_entries.insert(record.get(), Entry{record, fingerprint, title});

@@ -3,9 +3,9 @@
 #include "ClipRecord.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QString>
 
+#include <mutex>
 #include <optional>
 
 // The computed titles of clip buttons, one per record. Every paint of a
@@ -38,6 +38,6 @@ private:
         QString title;
     };
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QHash<const PlistDict *, Entry> m_entries;
 };

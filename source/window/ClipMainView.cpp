@@ -9,6 +9,7 @@
 #include "ClipsSearchField.h"
 #include "CloseView.h"
 #include "FocusTracker.h"
+#include "PreviewSize.h"
 #include "RenamePanel.h"
 #include "TextBackdrop.h"
 #include "WindowResources.h"
@@ -36,8 +37,8 @@ constexpr int buttonStep = 25;
 constexpr int paneX = margin + buttonWidth + 12;
 // The pane's content area is the preview size; the panel around it is 10
 // wider on each side and 7 taller at the top and the bottom.
-constexpr int paneWidth = 178 + 20;
-constexpr int paneHeight = 280 + 14;
+constexpr int paneWidth = kPreviewSize.width() + 20;
+constexpr int paneHeight = kPreviewSize.height() + 14;
 // Two lines of the info line below the pane.
 constexpr int infoLineHeight = 28;
 

@@ -38,7 +38,6 @@ public:
     // The layout of the window, in pixels.
     static constexpr int windowWidth = 496;
     static constexpr int windowHeight = 376;
-    static constexpr QSize previewSize{178, 280};
 
     // Builds the clip window with this view as its content, the twelve
     // buttons, the preview pane, the search field and the rename panel, and
