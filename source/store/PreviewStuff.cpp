@@ -5,6 +5,7 @@
 
 #include "ClipDescriptions.h"
 #include "ClipTitleCache.h"
+#include "PreviewSize.h"
 #include "ProgramResources.h"
 #include "Trellion.h"
 #include "TypeCatalogue.h"
@@ -16,10 +17,12 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <cstdio>
+
 namespace {
 
-constexpr int dragImageWidth = 178;
-constexpr int dragImageHeight = 280;
+constexpr int dragImageWidth = kPreviewSize.width();
+constexpr int dragImageHeight = kPreviewSize.height();
 
 QString noPreview()
 {
@@ -165,24 +168,67 @@ std::optional<QByteArray> ClipControl::currentDataForType(const QString &type)
 
 // --- Interface Builder clips
 
+namespace {
+
+// What the Trellion plug-in may read of the store: a clip's data and the
+// selected clip, through opaque handles.
+class StoreForTrellion : public TrellionHost
+{
+public:
+    explicit StoreForTrellion(ClipControl &store) : m_store(store) {}
+
+    static TrellionClip handleOf(const ClipRecord &record) { return record; }
+    static ClipRecord recordOf(const TrellionClip &handle)
+    {
+        // Every handle the plug-in holds came from handleOf().
+        return std::static_pointer_cast<PlistDict>(std::const_pointer_cast<void>(handle));
+    }
+
+    QByteArray dataForType(const TrellionClip &clip, const QString &type) override
+    {
+        return ClipControl::dataForDict(recordOf(clip), type).value_or(QByteArray());
+    }
+    TrellionClip currentClip() override { return handleOf(m_store.currentDict()); }
+
+private:
+    ClipControl &m_store;
+};
+
+} // namespace
+
 bool ClipControl::loadTrellion()
 {
-    // Looked up afresh at every use, as the plug-in may come and go while
-    // the program runs.
+    // Loaded once, at the first use: a plug-in put in the resource folder
+    // later counts from the next start.
+    if (m_trellionTried)
+        return m_trellion != nullptr;
+    m_trellionTried = true;
     const QString path = ProgramResources::pathFor(QStringLiteral("Trellion"), QStringLiteral("bundle"));
     if (path.isEmpty())
         return false;
     QLibrary library(path);
     if (!library.load())
         return false;
+    const auto versionOf = reinterpret_cast<TrellionInterfaceVersion>(library.resolve(trellionVersionEntryPoint));
+    const int version = versionOf ? versionOf() : 0;
+    if (version != trellionInterfaceVersion) {
+        std::fprintf(stderr, "[-] %s was built for interface version %d, not %d: not used\n",
+                     qPrintable(path), version, trellionInterfaceVersion);
+        library.unload();
+        return false;
+    }
     const auto interfaceForController =
         reinterpret_cast<TrellionInterfaceForController>(library.resolve(trellionEntryPoint));
-    if (!interfaceForController)
+    if (!interfaceForController) {
+        library.unload();
         return false;
-    TrellionInterface *interface = interfaceForController(this);
+    }
+    auto host = std::make_unique<StoreForTrellion>(*this);
+    TrellionInterface *interface = interfaceForController(host.get());
     if (!interface)
         return false;
     // The library stays loaded: the interface object's code lives in it.
+    m_trellionHost = std::move(host);
     m_trellion.reset(interface);
     return true;
 }
@@ -191,7 +237,7 @@ QString ClipControl::shortFromTrellionForType(const QString &type, const ClipRec
 {
     if (!loadTrellion())
         return noPreview();
-    return m_trellion->shortStringForType(type, fromDict);
+    return m_trellion->shortStringForType(type, StoreForTrellion::handleOf(fromDict));
 }
 
 QString ClipControl::fromTrellionForType(const QString &type)

@@ -26,6 +26,16 @@ set_target_properties(trellion_standin PROPERTIES
     PREFIX "" OUTPUT_NAME Trellion SUFFIX ".bundle"
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/Resources)
 add_dependencies(tst_descriptions trellion_standin)
+# The same stand-in built for an older version of the plug-in's header.
+add_library(trellion_standin_old MODULE ${CMAKE_CURRENT_LIST_DIR}/TrellionStandIn.cpp)
+target_include_directories(trellion_standin_old PRIVATE
+    $<TARGET_PROPERTY:tessaline_store,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(trellion_standin_old PRIVATE TRELLION_STANDIN_VERSION=1)
+target_link_libraries(trellion_standin_old PRIVATE Qt6::Core tessaline_warnings)
+set_target_properties(trellion_standin_old PROPERTIES
+    PREFIX "" OUTPUT_NAME Trellion SUFFIX ".bundle"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/TrellionOld)
+add_dependencies(tst_descriptions trellion_standin_old)
 
 tessaline_unit_test(tst_history
     SOURCES unit/tst_history.cpp

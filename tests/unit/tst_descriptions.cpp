@@ -1,6 +1,7 @@
 // Clip descriptions: the type catalogue, plain text, one-line descriptions
 // with their limits, styled preview text, texts by window position, custom
 // titles, Interface Builder clips and the drag image.
+#include "FileFaults.h"
 #include "StoreFixture.h"
 
 #include "Trellion.h"
@@ -64,6 +65,8 @@ class TestDescriptions : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it tries a plug-in file before any other test has loaded one.
+    void trellionLoadedOnceAndOfItsOwnVersion();
     void init()
     {
         for (const char *places : {"/Library", "/.local/share/tessaline", "/.config/tessaline"})
@@ -231,9 +234,9 @@ void TestDescriptions::descriptions_data()
     // The designer's clips are described by the Trellion plug-in, here the
     // stand-in in the test's resource folder.
     QTest::newRow("ib menu item") << Types{IBMenuItemPboardType} << Data{"m"} << 25
-                                  << QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType");
+                                  << QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType (m)");
     QTest::newRow("ib submenu") << Types{IBSubmenuItemPboardType} << Data{"m"} << 25
-                                << QStringLiteral("IBSubMenu: stand-in __IBSubmenuItemPboardType");
+                                << QStringLiteral("IBSubMenu: stand-in __IBSubmenuItemPboardType (m)");
     QTest::newRow("color unreadable") << Types{NSColorPboardType} << Data{"c"} << 25 << QStringLiteral("Unknown Data");
     QTest::newRow("color as x-color") << Types{NSColorPboardType}
                                       << Data{QByteArray("\x00\x00\x00\x00\xff\xff\x00\x80", 8)} << 25
@@ -518,13 +521,13 @@ void TestDescriptions::trellionUsedOnlyFromTheResources()
         QVERIFY(f.store.loadTrellion());
         QVERIFY(f.store.trellion());
         QCOMPARE(f.store.shortFromTrellionForType(IBMenuItemPboardType, menu),
-                 QStringLiteral("stand-in IBMenuItemPboardType"));
+                 QStringLiteral("stand-in IBMenuItemPboardType (m)"));
         f.store.clips() << menu;
         f.store.saveClips();
         QCOMPARE(f.store.stringForIndex(11).value_or(QString()),
-                 QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType"));
+                 QStringLiteral("IBMenuItem: stand-in IBMenuItemPboardType (m)"));
         QCOMPARE(f.store.fromTrellionForType(IBMenuItemPboardType),
-                 QStringLiteral("stand-in preview IBMenuItemPboardType"));
+                 QStringLiteral("stand-in preview IBMenuItemPboardType (m)"));
     }
 
     // Taken out of the folder (and put in the current folder instead, where
@@ -549,6 +552,48 @@ void TestDescriptions::trellionUsedOnlyFromTheResources()
     f.store.saveClips();
     QCOMPARE(f.store.fromTrellionForType(IBMenuItemPboardType), QStringLiteral("No Preview"));
     QCOMPARE(f.store.stringForIndex(11).value_or(QString()), QStringLiteral("IBMenuItem: No Preview"));
+}
+
+// A plug-in built for another version of its header is refused (and let
+// go of). The plug-in of this version is loaded once: taken away after its
+// first use it still answers.
+void TestDescriptions::trellionLoadedOnceAndOfItsOwnVersion()
+{
+    const ClipRecord menu = StoreFixture::record({IBMenuItemPboardType}, {"m"});
+    const QString bundle = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/Trellion.bundle");
+    const QString old = QCoreApplication::applicationDirPath() + QStringLiteral("/TrellionOld/Trellion.bundle");
+    const QString aside = bundle + QStringLiteral(".aside");
+    struct PutBack {
+        QString bundle, aside;
+        ~PutBack()
+        {
+            if (QFile::exists(aside)) {
+                QFile::remove(bundle);
+                QFile::rename(aside, bundle);
+            }
+        }
+    } putBack{bundle, aside};
+
+    QVERIFY(QFile::rename(bundle, aside));
+    QVERIFY(QFile::copy(old, bundle));
+    {
+        StoreFixture f;
+        FileFaults::StderrCapture said;
+        QVERIFY(!f.store.loadTrellion());
+        QVERIFY(!f.store.trellion());
+        const QByteArray text = said.text();
+        QVERIFY2(text.contains("[-] ") && text.contains("version 1"), text.constData());
+        QCOMPARE(f.store.shortFromTrellionForType(IBMenuItemPboardType, menu), QStringLiteral("No Preview"));
+    }
+    QVERIFY(QFile::remove(bundle));
+    QVERIFY(QFile::rename(aside, bundle));
+
+    StoreFixture f;
+    QCOMPARE(f.store.shortFromTrellionForType(IBMenuItemPboardType, menu),
+             QStringLiteral("stand-in IBMenuItemPboardType (m)"));
+    QVERIFY(QFile::rename(bundle, aside));
+    QCOMPARE(f.store.shortFromTrellionForType(IBMenuItemPboardType, menu),
+             QStringLiteral("stand-in IBMenuItemPboardType (m)"));
 }
 
 void TestDescriptions::dragImage()
