@@ -1025,7 +1025,7 @@ void TestWindow::splashTakesImageSizeAndSchedulesHide()
     // Five seconds unless the caller says otherwise; the test asks for less.
     QCOMPARE(SplashView::closeDelayMs, 5000);
     const int delayMs = 400;
-    std::unique_ptr<QWidget> window(makeSplashWindow(nullptr, delayMs));
+    std::unique_ptr<QWidget> window(makeSplashWindow(nullptr, QString(), delayMs));
     auto *splash = window->findChild<SplashView *>();
     QVERIFY(splash);
     QVERIFY(!splash->splashImage().isNull());
