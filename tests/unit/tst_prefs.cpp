@@ -124,9 +124,9 @@ private slots:
     {
         QVERIFY(app().settings().openHotKeyArray().isNone());
         auto key = app().settings().openHotKey();
-        QCOMPARE(key->asArray(), array3(768, 9, 118));
-        QCOMPARE(app().settings().openHotKeyArray(), array3(768, 9, 118));
-        QCOMPARE(onDisk(QStringLiteral("openKey")), array3(768, 9, 118));
+        QCOMPARE(key->asArray(), array3(0x1000, 9, 118));
+        QCOMPARE(app().settings().openHotKeyArray(), array3(0x1000, 9, 118));
+        QCOMPARE(onDisk(QStringLiteral("openKey")), array3(0x1000, 9, 118));
         HotKey f5(0x0100, 96, 0);
         app().settings().openHotKey(f5);
         QCOMPARE(app().settings().openHotKey()->keyCode, quint8(96));
@@ -136,7 +136,7 @@ private slots:
     void quitKeyReadOncePerRun()
     {
         HotKey::resetClassKeys();
-        QCOMPARE(app().settings().quitHotKey()->asArray(), array3(2816, 9, 118));
+        QCOMPARE(app().settings().quitHotKey()->asArray(), array3(0x1800, 9, 118));
         QVERIFY(onDisk(QStringLiteral("quitKey")).isNone());
         HotKey other(0x0300, 12, 'q');
         app().settings().quitHotKey(other);
@@ -150,8 +150,8 @@ private slots:
     {
         forget(QStringLiteral("openKey"));
         forget(QStringLiteral("quitKey"));
-        QCOMPARE(app().settings().openHotKeyText(), QStringLiteral("Ctrl+Shift+V"));
-        QCOMPARE(app().settings().quitHotKeyText(), QStringLiteral("Ctrl+Alt+Shift+V"));
+        QCOMPARE(app().settings().openHotKeyText(), QStringLiteral("Super+V"));
+        QCOMPARE(app().settings().quitHotKeyText(), QStringLiteral("Alt+Super+V"));
         QVERIFY(onDisk(QStringLiteral("openKey")).isNone()); // naming a key stores nothing
         app().settings().openHotKey(HotKey(0x1000, 96, 0));
         app().settings().quitHotKey(HotKey(0x0900, 12, 'q'));
