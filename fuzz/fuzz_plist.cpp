@@ -78,11 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The reader of appended files: with a valid end it must agree with the
     // plain reader, and whatever it recovers must read on its own.
     const Plist::AppendableRead appendable = Plist::readAppendable(bytes);
-    if (result.ok() && (!appendable.read.ok() || appendable.torn()))
+    if (result.ok() && !appendable.read.ok())
+        std::abort();
+    // A file that reads whole is torn only after a sealed save of ours: what
+    // follows a seal without one of its own was cut short.
+    if (result.ok() && appendable.torn() && !Plist::endsSealed(bytes, appendable.validEnd))
         std::abort();
     if (appendable.read.ok() && appendable.torn()) {
         const QByteArray kept = QByteArray::fromRawData(bytes.constData(), qsizetype(appendable.validEnd));
-        const PlistReadResult again = Plist::readBinary(kept);
+        int dropped = 0;
+        const PlistReadResult again = appendable.damaged
+                                        ? Plist::readBinaryKeepingSoundEntries(kept, Plist::DataBlocks::Copied, &dropped)
+                                        : Plist::readBinary(kept);
         if (!again.ok() || !sameEncoding(again.value, appendable.read.value))
             std::abort();
     }

@@ -45,3 +45,18 @@ bool HistoryOwner::claim(Alerts &alerts)
                {QStringLiteral("OK")});
     return false;
 }
+
+void HistoryOwner::waitForTheOther(std::function<void()> tookOver)
+{
+    // A poll rather than a blocking lock on a thread: nothing to stop at
+    // quit, and a second is soon enough to start recording.
+    m_retry = std::make_unique<QTimer>();
+    m_retry->setInterval(1000);
+    QObject::connect(m_retry.get(), &QTimer::timeout, m_retry.get(), [this, tookOver = std::move(tookOver)] {
+        if (m_lock.lock(ClipControl::instanceLockPath(), FileLock::Mode::Exclusive) != FileLock::Result::Locked)
+            return;
+        m_retry->stop();
+        tookOver();
+    });
+    m_retry->start();
+}

@@ -2,6 +2,11 @@
 
 #include "FileLock.h"
 
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
 class Alerts;
 
 // One Tessaline writes a user's history. The same user on two displays has
@@ -17,6 +22,11 @@ public:
     // the lock could not be made at all and nobody else can be told apart).
     bool claim(Alerts &alerts);
 
+    // After a claim that found another Tessaline: tries the lock again every
+    // second and calls `tookOver` once it holds it (the other one quit).
+    void waitForTheOther(std::function<void()> tookOver);
+
 private:
     FileLock m_lock;
+    std::unique_ptr<QTimer> m_retry;
 };

@@ -2,6 +2,7 @@
 
 #include "ClipControl.h"
 #include "ClipMainView.h"
+#include "ClipPreview.h"
 #include "ClipPreviewer.h"
 #include "ClipboardPasteboard.h"
 #include "DesktopAlerts.h"
@@ -16,6 +17,7 @@
 #include "SplashView.h"
 #include "StatusItem.h"
 #include "StoreCommands.h"
+#include "WebPreviewer.h"
 #include "X11CompositorWatch.h"
 #include "X11Focus.h"
 #include "WaylandFocus.h"
@@ -47,11 +49,27 @@ VuvuRozuzUva::VuvuRozuzUva(int &argc, char **argv)
 
 VuvuRozuzUva::~VuvuRozuzUva()
 {
+    // Before anything the threads draw with goes. The clip window lives on
+    // (nothing draws once the event loop has ended); the previewer, a child
+    // of this object, would otherwise be deleted only after the GUI
+    // application has taken its fonts down.
+    stopBackgroundDrawing();
+    if (ClipPreviewer *previewer = ClipPreviewer::previewer(); previewer && previewer->parent() == this)
+        delete previewer;
     // Its windows go while the application object can still close them.
     delete m_prefController;
     m_prefController = nullptr;
     if (ClipControl::controller() == m_store.get())
         ClipControl::setController(nullptr);
+}
+
+void VuvuRozuzUva::stopBackgroundDrawing()
+{
+    if (m_mainView && m_mainView->preView())
+        m_mainView->preView()->pipeline().waitUntilIdle();
+    if (ClipPreviewer *previewer = ClipPreviewer::previewer())
+        previewer->waitForPictures();
+    WebPreviewer::waitForPictures();
 }
 
 VuvuRozuzUva *VuvuRozuzUva::instance()
@@ -107,6 +125,7 @@ bool VuvuRozuzUva::start()
     // However the program ends, the clip file writer finishes first, so the
     // last change reaches the disk before the process goes.
     connect(this, &QCoreApplication::aboutToQuit, m_store.get(), &ClipControl::finishSaves);
+    connect(this, &QCoreApplication::aboutToQuit, this, &VuvuRozuzUva::stopBackgroundDrawing);
     // Each new clip gets its preview picture. A heavy picture's is drawn in
     // the background and joins the clip later; the history is saved again
     // then, as long as the clip is still kept.
@@ -125,6 +144,8 @@ bool VuvuRozuzUva::start()
     m_store->setClipSizeLimitMB(m_prefs.clipSizeLimitMB());
     m_store->setSearcherMaker(Searcher::maker());
     m_store->init();
+    if (!recording)
+        m_historyOwner->waitForTheOther([this] { m_store->takeOverRecording(); });
 
     // The clip window sets itself up with the clips loaded, then becomes the
     // store's view of the window.

@@ -106,6 +106,10 @@ private:
     void startUpdateCheck();
     void startMouseButton();
     void startPrefs();
+    // Ends every background drawing thread (the preview pane's render, the
+    // preview pictures) and waits for it: they draw with the fonts and
+    // images of the application object, which must outlive them.
+    void stopBackgroundDrawing();
 
     PrefAccess m_prefs;
     class WaylandSeat *m_waylandSeat = nullptr;

@@ -36,6 +36,10 @@ void Preferences::reloadIfChanged() const
         const PlistReadResult result = Plist::read(contents.bytes());
         if (result.ok() && result.value.isDict()) {
             m_values = result.value.dict();
+            // Whatever our reader made of a damaged byte (a string byte
+            // that no strict reader takes, a value it skipped) does not
+            // encode back to the same bytes.
+            m_keepBeforeWrite = Plist::writeBinary(result.value) != contents.bytes();
             return;
         }
         error = result.ok() ? QStringLiteral("not a dictionary") : result.error;
@@ -116,6 +120,22 @@ bool Preferences::synchronize()
     if (!m_unsaved)
         return true;
     const QString path = filePath();
+    if (m_keepBeforeWrite) {
+        QString error;
+        const QString aside = UnreadableFiles::keepAside(path, UnreadableFiles::How::Copy, &error,
+                                                         UnreadableFiles::Kind::Original);
+        if (aside.isEmpty() && QFileInfo::exists(path)) {
+            std::fprintf(stderr, "[-] can't keep a copy of settings file %s (%s): it is not written over\n",
+                         qPrintable(path), qPrintable(error));
+            return false;
+        }
+        if (!aside.isEmpty())
+            std::fprintf(stderr,
+                         "[-] settings file %s does not read back as it was written (damaged, or written "
+                         "by another program); the file as it was is kept in %s\n",
+                         qPrintable(path), qPrintable(aside));
+        m_keepBeforeWrite = false;
+    }
     if (!PrivateFiles::makeFolder(QFileInfo(path).path())
         || !PrivateFiles::writeAtomically(path, Plist::writeBinary(PlistValue(m_values)))) {
         std::fprintf(stderr, "[-] can't write settings file %s\n", qPrintable(path));

@@ -9,7 +9,8 @@
 // whole domain to the file (atomically, readable by the user only) before
 // they return, as synchronize() does, so a program killed right after a
 // change keeps it. The file is re-read when another process changed it (its
-// modification time moved).
+// modification time moved). A file that reads but does not come back the same
+// from what was read is copied aside before it is first written over.
 class Preferences
 {
 public:
@@ -41,4 +42,8 @@ private:
     // put the defaults over it.
     mutable bool m_writable = true;
     bool m_unsaved = false; // a change whose write failed
+    // The file read does not come back byte for byte from what was read
+    // (something in it was damaged or left out, or another program wrote it
+    // its own way): a copy of it is kept before the first write over it.
+    mutable bool m_keepBeforeWrite = false;
 };

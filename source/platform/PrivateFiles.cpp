@@ -1,6 +1,7 @@
 #include "PrivateFiles.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 
@@ -139,7 +140,7 @@ WriteResult writeAtomically(const QString &path, const Producer &produce, const 
     // The new file is in place; only its survival of a crash is in question.
     if (const int error = syncFolder(folder, calls))
         return {reason(QStringLiteral("syncing the folder"), error)};
-    return {};
+    return {{}, FileStamp::of(written)};
 }
 
 int removeStaleTemporaries(const QString &path)
@@ -156,9 +157,45 @@ int removeStaleTemporaries(const QString &path)
     return removed;
 }
 
+FileStamp FileStamp::of(const struct stat &st)
+{
+    FileStamp stamp;
+    if (!S_ISREG(st.st_mode))
+        return stamp;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    stamp.links = quint64(st.st_nlink);
+    return stamp;
+}
+
+FileStamp FileStamp::ofFd(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? of(st) : FileStamp{};
+}
+
+FileStamp FileStamp::atPath(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? of(st) : FileStamp{};
+}
+
 WriteResult appendDurably(const QString &path, const Producer &produce, const FileCalls &calls,
                           qint64 expectedSize)
 {
+    FileStamp expected;
+    expected.size = expectedSize;
+    return appendDurably(path, produce, calls, expected);
+}
+
+WriteResult appendDurably(const QString &path, const Producer &produce, const FileCalls &calls,
+                          const FileStamp &expected)
+{
+    const qint64 expectedSize = expected.size;
+    const bool whole = expected.inode != 0;
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return {reason(QStringLiteral("opening the file"), errno)};
@@ -175,7 +212,22 @@ WriteResult appendDurably(const QString &path, const Producer &produce, const Fi
     const off_t oldSize = before.st_size;
     if (expectedSize >= 0 && qint64(oldSize) != expectedSize) {
         ::close(fd);
-        return {QStringLiteral("the file holds %1 bytes instead of %2").arg(qint64(oldSize)).arg(expectedSize)};
+        return {QStringLiteral("the file holds %1 bytes instead of %2").arg(qint64(oldSize)).arg(expectedSize),
+                {}, true};
+    }
+    if (whole) {
+        const FileStamp now = FileStamp::of(before);
+        QString why;
+        if (!now.sameFile(expected))
+            why = QStringLiteral("another file stands at its place");
+        else if (!now.unchangedSince(expected))
+            why = QStringLiteral("another program changed the file");
+        else if (now.links > 1)
+            why = QStringLiteral("the file has %1 names (hard links)").arg(now.links);
+        if (!why.isEmpty()) {
+            ::close(fd);
+            return {why, {}, true};
+        }
     }
     // The file is the user's alone, like every file that writeAtomically
     // makes: a mode loosened by hand is made private again before more
@@ -187,11 +239,16 @@ WriteResult appendDurably(const QString &path, const Producer &produce, const Fi
     }
 
     // Cuts the file back to what it held; the error names the first failure.
+    // The file as it is then, for the caller's record of it: cutting back
+    // changes its modification time.
     auto fail = [&](const QString &why) {
-        if (::ftruncate(fd, oldSize) == 0)
+        FileStamp cutBack;
+        if (::ftruncate(fd, oldSize) == 0) {
             calls.fdatasync(fd);
+            cutBack = FileStamp::ofFd(fd);
+        }
         ::close(fd);
-        return WriteResult{why};
+        return WriteResult{why, cutBack};
     };
 
     if (::lseek(fd, oldSize, SEEK_SET) != oldSize)
@@ -215,7 +272,7 @@ WriteResult appendDurably(const QString &path, const Producer &produce, const Fi
                         .arg(qint64(oldSize) + sink.written()));
     if (::close(fd) != 0)
         return {reason(QStringLiteral("closing"), errno)};
-    return {};
+    return {{}, FileStamp::of(after)};
 }
 
 WriteResult writeAtomically(const QString &path, const QByteArray &bytes)

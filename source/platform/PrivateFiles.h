@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Files that hold clipboard history or settings: only the user may read them.
@@ -16,10 +17,43 @@ namespace PrivateFiles {
 // 0700. Answers whether the folder exists afterwards.
 bool makeFolder(const QString &path);
 
+// What a stat tells of a file: which file it is and whether its bytes were
+// changed since. Two stamps of the same file with the same size and
+// modification time mean nobody wrote to it in between (to the resolution of
+// the file system's clock).
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1; // -1: no regular file there
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0; // status change: a rename or a new link counts too
+    quint64 links = 0;
+    bool exists() const { return size >= 0; }
+    bool sameFile(const FileStamp &other) const
+    {
+        return exists() && other.exists() && device == other.device && inode == other.inode;
+    }
+    // The same file, and nobody wrote to it since `other` was taken.
+    bool unchangedSince(const FileStamp &other) const
+    {
+        return sameFile(other) && size == other.size && modifiedNs == other.modifiedNs;
+    }
+    static FileStamp of(const struct stat &st);
+    static FileStamp ofFd(int fd);
+    static FileStamp atPath(const QString &path); // follows a symbolic link
+};
+
 // The outcome of a write: success, or the reason it failed (the system's
 // error text, with the step that failed).
 struct WriteResult {
     QString error; // empty on success
+    FileStamp file; // on success: the file as the write left it; after a failed append, as cut back
+    bool refused = false; // an append found a file it must not write to
+    WriteResult() = default;
+    WriteResult(QString why, const FileStamp &written = {}, bool wasRefused = false)
+        : error(std::move(why)), file(written), refused(wasRefused)
+    {
+    }
     bool ok() const { return error.isEmpty(); }
     explicit operator bool() const { return ok(); }
 };
@@ -81,6 +115,14 @@ int removeStaleTemporaries(const QString &path);
 // A file whose mode was loosened is made 0600 again first.
 WriteResult appendDurably(const QString &path, const Producer &produce,
                           const FileCalls &calls = FileCalls::system(), qint64 expectedSize = -1);
+// The same, but only onto the very file that `expected` describes, checked
+// on the opened descriptor: another file renamed into its place, a file
+// that somebody else wrote to since (its size or modification time differ)
+// or a file with a second name (a hard link: a backup or a kept copy shares
+// its bytes) is left alone and the append fails. On a
+// refusal the result's `refused` is set.
+WriteResult appendDurably(const QString &path, const Producer &produce, const FileCalls &calls,
+                          const FileStamp &expected);
 
 // The user's home folder (HOME; tests set their own).
 QString homeFolder();

@@ -112,28 +112,28 @@ int keepUnder(const QByteArray &from, const QByteArray &to, How how)
 {
     if (how == How::Move)
         return renameNoReplace(from, to);
-    if (::link(from.constData(), to.constData()) == 0)
-        return 0;
-    if (errno == EEXIST)
-        return -1;
-    // No hard links here (or none for this file): copy the bytes.
+    // Never a hard link: a later append to the file would change it too.
     return copyBytes(from, to);
 }
 
 } // namespace
 
-QString nameFor(const QString &path, int n)
+QString nameFor(const QString &path, int n, Kind kind)
 {
-    return path + QStringLiteral(".unreadable-")
+    const QString word = kind == Kind::Changed  ? QStringLiteral(".changed-")
+                       : kind == Kind::Torn     ? QStringLiteral(".torn-")
+                       : kind == Kind::Original ? QStringLiteral(".original-")
+                                                : QStringLiteral(".unreadable-");
+    return path + word
          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-')
          + QString::number(n);
 }
 
-QString keepAside(const QString &path, How how, QString *error)
+QString keepAside(const QString &path, How how, QString *error, Kind kind)
 {
     const QByteArray from = encoded(path);
     for (int n = 1; n <= MaxAttempts; ++n) {
-        const QString aside = nameFor(path, n);
+        const QString aside = nameFor(path, n, kind);
         if (keepUnder(from, encoded(aside), how) == 0) {
             syncFolderOf(path);
             return aside;
@@ -143,6 +143,48 @@ QString keepAside(const QString &path, How how, QString *error)
                 *error = QString::fromLocal8Bit(std::strerror(errno));
             return {};
         }
+    }
+    if (error)
+        *error = QStringLiteral("no free name");
+    return {};
+}
+
+QString keepBytesAside(const QString &path, const QByteArray &bytes, Kind kind, QString *error)
+{
+    for (int n = 1; n <= MaxAttempts; ++n) {
+        const QString aside = nameFor(path, n, kind);
+        const QByteArray to = encoded(aside);
+        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        qsizetype done = 0;
+        bool ok = true;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        const int saved = errno;
+        ok = ok && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
+            ::unlink(to.constData());
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(saved ? saved : EIO));
+            return {};
+        }
+        syncFolderOf(path);
+        return aside;
     }
     if (error)
         *error = QStringLiteral("no free name");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What the user had is never destroyed: a clip file or settings file that
@@ -12,15 +13,25 @@ enum class How {
     Copy, // the file stays in place and a copy of its bytes goes aside
 };
 
-// "<path>.unreadable-<yyyyMMdd-HHmmss>-<n>" with the smallest n from 1 up
-// that no entry of the folder has yet.
-QString nameFor(const QString &path, int n);
+// Why a file is kept: the word in its kept name.
+enum class Kind {
+    Unreadable, // could not be used whole
+    Changed,    // another program changed or replaced it while we ran
+    Torn,       // the bytes of a save that a crash cut short
+    Original,   // read, but not as it was written: kept before it is written over
+};
+
+// "<path>.<kind>-<yyyyMMdd-HHmmss>-<n>" (kind "unreadable", "changed",
+// "torn" or "original") with the smallest n from 1 up that no entry of the folder has yet.
+QString nameFor(const QString &path, int n, Kind kind = Kind::Unreadable);
 
 // Keeps the entry at path aside and answers the name it is kept under, or
-// an empty string when that failed (error says why). A copy is a hard link
-// where the file system allows it (instant, and the atomic save that
-// replaces the file leaves it alone), else a copy of the bytes that is
-// synced to disk before this returns.
-QString keepAside(const QString &path, How how, QString *error = nullptr);
+// an empty string when that failed (error says why). A copy is a new file
+// with the same bytes, synced to disk before this returns; never a hard
+// link, whose bytes would change with the file's.
+QString keepAside(const QString &path, How how, QString *error = nullptr, Kind kind = Kind::Unreadable);
+
+// Keeps the given bytes in a new file beside path, named as above.
+QString keepBytesAside(const QString &path, const QByteArray &bytes, Kind kind, QString *error = nullptr);
 
 } // namespace UnreadableFiles

@@ -120,23 +120,35 @@ struct AppendableRead {
     FileIndex index;       // empty unless the data blocks point into a mapping
     quint64 fileSize = 0;
     quint64 validEnd = 0;  // bytes after this are a torn append; the caller truncates them
+    // The newest complete save did not read whole: its damaged records were
+    // left out (entries of type None), or its trailer was one bit off. The
+    // file is not appended to (the index is empty).
+    bool damaged = false;
     bool torn() const { return validEnd < fileSize; }
 };
 
-// Reads a property-list file held in `file`. For a binary file whose last
-// trailer is not valid (an append cut short by a crash), the newest valid
-// trailer before it is used: the search runs backwards from the end and stops
-// at the first trailer that ends exactly where its table does and whose value
-// reads, so it covers the torn append only, never the whole file.
+// Reads a property-list file held in `file`. Every save of ours ends in a
+// sealed trailer (PlistBinaryFormat.h), so a file ends in a complete save
+// exactly when its last trailer is sealed (or is one bit away from it: a
+// damaged trailer, repaired). Otherwise the newest sealed trailer before it
+// ends the last complete save, and the bytes after it are a torn append: the
+// search runs backwards from the end, so it covers the torn append only.
+// A file that holds no seal at all (written before saves were sealed, or by
+// another program) is complete when it reads; else the newest trailer before
+// its end that ends exactly where its table does and whose value reads is
+// used. A complete save that does not read whole keeps its sound records
+// (damaged).
 // With a mapping (whose bytes `file` must be), data blocks of the value point
 // into it instead of being copied, and the answer carries the index for
 // appends.
 AppendableRead readAppendable(const QByteArray &file, std::shared_ptr<const MappedFile> mapping = {});
 
-// Finds the end of the newest valid binary property list that begins at the
-// start of `file`: the file's length, the end of an earlier trailer, or 0 when
-// there is none.
+// Finds the end of the newest complete save of `file` by the rules above:
+// the file's length, the end of an earlier trailer, or 0 when there is none.
 quint64 findValidEnd(const QByteArray &file);
+
+// Whether a sealed trailer of ours ends at `end`.
+bool endsSealed(const QByteArray &file, quint64 end);
 
 // Reads the index of the objects of a file that a value read from it (with
 // data blocks pointing into `file`) uses. Empty when the file cannot be

@@ -113,6 +113,8 @@ public:
         putBe(tail, m_offsets.size(), 8);
         putBe(tail, topIndex, 8);
         putBe(tail, tableAt, 8);
+        PlistBinaryFormat::seal(reinterpret_cast<quint8 *>(tail.data()) + tail.size() - TrailerSize,
+                                m_pos + quint64(tail.size()));
         emitBytes(tail);
         flush();
 

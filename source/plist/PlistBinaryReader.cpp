@@ -35,6 +35,9 @@ public:
     {
     }
 
+    bool m_keepSoundEntries = false;
+    int m_dropped = 0;
+
     PlistReadResult read()
     {
         PlistReadResult result;
@@ -266,8 +269,21 @@ private:
             auto array = std::make_shared<PlistArray>();
             array->reserve(qsizetype(n));
             m_onPath[index] = true;
-            for (quint64 i = 0; i < n; ++i)
-                array->append(readObject(readRef(pos + i * m_refSize), depth + 1));
+            for (quint64 i = 0; i < n; ++i) {
+                if (depth > 0 || !m_keepSoundEntries) {
+                    array->append(readObject(readRef(pos + i * m_refSize), depth + 1));
+                    continue;
+                }
+                // A damaged entry of the top list costs that entry alone.
+                try {
+                    array->append(readObject(readRef(pos + i * m_refSize), depth + 1));
+                } catch (const Failure &) {
+                    std::fill(m_onPath.begin(), m_onPath.end(), false);
+                    m_onPath[index] = true;
+                    array->append(PlistValue());
+                    ++m_dropped;
+                }
+            }
             m_onPath[index] = false;
             return PlistValue(std::move(array));
         }
@@ -340,6 +356,16 @@ PlistReadResult readBinary(const QByteArray &bytes)
 PlistReadResult readBinary(const QByteArray &bytes, DataBlocks blocks)
 {
     return BinaryReader(bytes, blocks).read();
+}
+
+PlistReadResult readBinaryKeepingSoundEntries(const QByteArray &bytes, DataBlocks blocks, int *dropped)
+{
+    BinaryReader reader(bytes, blocks);
+    reader.m_keepSoundEntries = true;
+    PlistReadResult result = reader.read();
+    if (dropped)
+        *dropped = reader.m_dropped;
+    return result;
 }
 
 PlistReadResult read(const QByteArray &bytes)

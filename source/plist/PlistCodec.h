@@ -27,6 +27,10 @@ PlistReadResult readXml(const QByteArray &bytes);
 // is copied by Qt as soon as anyone changes it.
 enum class DataBlocks { Copied, Referenced };
 PlistReadResult readBinary(const QByteArray &bytes, DataBlocks blocks);
+// The same, but an entry of a top-level array that does not read is given
+// as a value of type None (counted in `dropped`) instead of failing the
+// whole read: damage inside one record of a list costs that record alone.
+PlistReadResult readBinaryKeepingSoundEntries(const QByteArray &bytes, DataBlocks blocks, int *dropped);
 
 // Writes the binary format, version 1.0. A value of type None cannot be
 // written and gives an empty result.

@@ -4,6 +4,7 @@
 // refer to them.
 
 #include "PlistAppend.h"
+#include "PlistBinaryFormat.h"
 #include "PlistMappedFile.h"
 
 #include <cstring>
@@ -38,11 +39,8 @@ bool trailerAt(const quint8 *data, quint64 end, bool exact, Trailer &t)
     if (end < HeaderSize + TrailerSize)
         return false;
     const quint8 *p = data + end - TrailerSize;
-    if (exact) {
-        for (int i = 0; i < 6; ++i)
-            if (p[i] != 0)
-                return false;
-    }
+    if (exact && (p[5] != 0 || !(PlistBinaryFormat::isUnsealed(p) || PlistBinaryFormat::isSealed(p, end))))
+        return false;
     t.offsetSize = p[6];
     t.refSize = p[7];
     if (t.offsetSize < 1 || t.offsetSize > 8 || t.refSize < 1 || t.refSize > 8)
@@ -210,11 +208,68 @@ FileIndex indexFile(const QByteArray &file, quint64 end)
     return index;
 }
 
-quint64 findValidEnd(const QByteArray &file)
+namespace {
+
+bool isBinaryFile(const QByteArray &file)
+{
+    return quint64(file.size()) >= HeaderSize + TrailerSize && std::memcmp(file.constData(), "bplist00", HeaderSize) == 0;
+}
+
+bool sealedAt(const quint8 *data, quint64 end)
+{
+    Trailer t;
+    return PlistBinaryFormat::isSealed(data + end - TrailerSize, end) && trailerAt(data, end, true, t);
+}
+
+// The end of the newest sealed save at or before `from`, or 0.
+quint64 newestSealedEnd(const QByteArray &file, quint64 from)
+{
+    if (!isBinaryFile(file))
+        return 0;
+    const auto *data = reinterpret_cast<const quint8 *>(file.constData());
+    for (quint64 end = from; end >= HeaderSize + TrailerSize; --end) {
+        // The sort version (always zero) first, then a seal at all: inside
+        // pictures most positions cost one or two comparisons.
+        const quint8 *t = data + end - TrailerSize;
+        if (t[5] != 0 || PlistBinaryFormat::isUnsealed(t))
+            continue;
+        if (sealedAt(data, end))
+            return end;
+    }
+    return 0;
+}
+
+// A copy of the file whose last trailer, one bit off, is sealed again by
+// flipping that bit back; empty when no single bit does it.
+QByteArray withTrailerRepaired(const QByteArray &file)
+{
+    if (!isBinaryFile(file))
+        return {};
+    const quint64 end = quint64(file.size());
+    quint8 trailer[TrailerSize + 8];
+    std::memcpy(trailer, file.constData() + end - TrailerSize, TrailerSize);
+    for (quint64 bit = 0; bit < TrailerSize * 8; ++bit) {
+        trailer[bit / 8] ^= quint8(1u << (bit % 8));
+        if (PlistBinaryFormat::isSealed(trailer, end)) {
+            QByteArray repaired(file.constData(), file.size());
+            std::memcpy(repaired.data() + end - TrailerSize, trailer, TrailerSize);
+            Trailer t;
+            if (trailerAt(reinterpret_cast<const quint8 *>(repaired.constData()), end, true, t))
+                return repaired;
+        }
+        trailer[bit / 8] ^= quint8(1u << (bit % 8));
+    }
+    return {};
+}
+
+// The end of the newest valid save of a file that no save of ours sealed
+// (one written before saves were sealed, or by another program): its whole
+// length when it reads, else the newest earlier trailer whose prefix reads.
+quint64 findUnsealedEnd(const QByteArray &file)
 {
     const auto *data = reinterpret_cast<const quint8 *>(file.constData());
     const quint64 size = quint64(file.size());
-    if (size < HeaderSize + TrailerSize || std::memcmp(data, "bplist00", HeaderSize) != 0)
+    if (!isBinaryFile(file))
         return 0;
     Trailer t;
     if (trailerAt(data, size, false, t) && readBinary(file, DataBlocks::Referenced).ok())
@@ -222,15 +277,37 @@ quint64 findValidEnd(const QByteArray &file)
     // Backwards from the end: the newest earlier trailer is the one that the
     // torn append was written after, so the search covers the torn bytes only.
     for (quint64 end = size - 1; end >= HeaderSize + TrailerSize; --end) {
-        // The six zero bytes that open every trailer, checked from the last
-        // one: inside pictures such runs are rare, so most positions cost one
-        // comparison.
+        // The six zero bytes that open every unsealed trailer, checked from
+        // the last one: inside pictures such runs are rare, so most
+        // positions cost one comparison.
         if (data[end - TrailerSize + 5] != 0)
             continue;
         if (trailerAt(data, end, true, t) && readBinary(prefix(file, end), DataBlocks::Referenced).ok())
             return end;
     }
     return 0;
+}
+
+} // namespace
+
+bool endsSealed(const QByteArray &file, quint64 end)
+{
+    return end <= quint64(file.size()) && end >= HeaderSize + TrailerSize && isBinaryFile(file)
+        && sealedAt(reinterpret_cast<const quint8 *>(file.constData()), end);
+}
+
+quint64 findValidEnd(const QByteArray &file)
+{
+    if (!isBinaryFile(file))
+        return 0;
+    const quint64 size = quint64(file.size());
+    // A file that our saves sealed ends where its newest seal does: bytes
+    // after it are a save that was cut short, whatever they look like.
+    if (const quint64 sealed = newestSealedEnd(file, size))
+        return sealed;
+    if (!withTrailerRepaired(file).isEmpty())
+        return size;
+    return findUnsealedEnd(file);
 }
 
 AppendableRead readAppendable(const QByteArray &file, std::shared_ptr<const MappedFile> mapping)
@@ -245,25 +322,68 @@ AppendableRead readAppendable(const QByteArray &file, std::shared_ptr<const Mapp
     const DataBlocks blocks = mapping ? DataBlocks::Referenced : DataBlocks::Copied;
     if (mapping)
         mapping->adviseStructureOnly(true);
+    auto done = [&]() -> AppendableRead {
+        if (r.read.ok() && mapping && !r.damaged) {
+            r.index = indexFile(file, r.validEnd);
+            if (!r.index.isEmpty())
+                r.index.mapping = mapping;
+        }
+        if (mapping)
+            mapping->adviseStructureOnly(false);
+        return std::move(r);
+    };
+    // A complete save that does not read whole is damaged, not torn: its
+    // sound records are kept, the damaged ones dropped (the caller keeps the
+    // file aside before it writes again).
+    auto readComplete = [&](const QByteArray &bytes, DataBlocks how) {
+        r.read = readBinary(bytes, how);
+        if (!r.read.ok()) {
+            int dropped = 0;
+            PlistReadResult sound = readBinaryKeepingSoundEntries(bytes, how, &dropped);
+            if (sound.ok()) {
+                r.read = std::move(sound);
+                r.damaged = true;
+            }
+        }
+    };
+    const quint64 sealed = newestSealedEnd(file, r.fileSize);
+    if (sealed == r.fileSize) {
+        readComplete(file, blocks);
+        if (r.read.ok())
+            return done();
+        // Not even the list reads: the save before it, with the file kept
+        // whole (damaged, not torn).
+        if (const quint64 before = newestSealedEnd(file, r.fileSize - 1)) {
+            readComplete(prefix(file, before), blocks);
+            r.damaged = true;
+        }
+        return done();
+    }
+    if (const QByteArray repaired = withTrailerRepaired(file); !repaired.isEmpty()) {
+        // One bit of the last trailer was off: the save is complete. The
+        // blocks are copied (the repaired bytes are a copy), and the file is
+        // damaged, so the next save writes a new one.
+        readComplete(repaired, DataBlocks::Copied);
+        r.damaged = true;
+        return done();
+    }
+    if (sealed > 0) {
+        readComplete(prefix(file, sealed), blocks);
+        if (r.read.ok()) {
+            r.validEnd = sealed;
+            return done();
+        }
+        r.damaged = false;
+    }
     r.read = readBinary(file, blocks);
     if (!r.read.ok() && file.startsWith("bplist00")) {
-        const quint64 end = findValidEnd(file);
-        if (end == 0) {
-            if (mapping)
-                mapping->adviseStructureOnly(false);
-            return r; // the first failure says what is wrong with the file
-        }
+        const quint64 end = findUnsealedEnd(file);
+        if (end == 0)
+            return done(); // the first failure says what is wrong with the file
         r.validEnd = end;
         r.read = readBinary(prefix(file, end), blocks);
     }
-    if (r.read.ok() && mapping) {
-        r.index = indexFile(file, r.validEnd);
-        if (!r.index.isEmpty())
-            r.index.mapping = mapping;
-    }
-    if (mapping)
-        mapping->adviseStructureOnly(false);
-    return r;
+    return done();
 }
 
 } // namespace Plist

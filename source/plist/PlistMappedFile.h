@@ -23,6 +23,14 @@ namespace Plist {
 // compacting write renames a new file over the path, while the mapped inode
 // lives on until the process ends. The cost is the old file's disk blocks
 // until then, at most one start-up history.
+//
+// Another program may still cut the file short under the mapping (an
+// editor, a sync tool, `: > file`): touching a page past the new end would
+// kill the process (SIGBUS). Every mapping is therefore registered with a
+// fault guard: such a page is replaced by a page of zeros, the loss is
+// counted (lostPages), and the reader goes on. The owner then notices the
+// change (the file's stamp, the count) and decides what of the mapped bytes
+// it can still trust; the guard only makes sure that nobody dies first.
 class MappedFile
 {
 public:
@@ -39,6 +47,19 @@ public:
     // again.
     void adviseStructureOnly(bool on) const;
 
+    // Pages of this mapping that were gone from the file when read, read as
+    // zeros instead.
+    int lostPages() const;
+    // The file's current size and modification time, through a descriptor
+    // kept open for that; -1 when it cannot be told.
+    qint64 currentFileSize() const;
+    qint64 currentModifiedNs() const;
+    // Whether [p, p + n) lies inside the mapping.
+    bool contains(const char *p, qsizetype n) const
+    {
+        return m_data && p >= m_data && n >= 0 && p + n <= m_data + m_size;
+    }
+
     // Keeps a mapping until the process ends.
     static void keepForRun(std::shared_ptr<const MappedFile> mapping);
 
@@ -52,9 +73,14 @@ public:
     QByteArray bytes() const { return QByteArray::fromRawData(m_data, qsizetype(m_size)); }
 
 private:
-    MappedFile(const char *data, qint64 size) : m_data(data), m_size(size) {}
+    MappedFile(const char *data, qint64 size, int fd, int guardSlot)
+        : m_data(data), m_size(size), m_fd(fd), m_guardSlot(guardSlot)
+    {
+    }
     const char *m_data;
     qint64 m_size;
+    int m_fd;        // a duplicate of the mapped file's descriptor, or -1
+    int m_guardSlot; // the fault guard's slot of this mapping, or -1
 };
 
 } // namespace Plist

@@ -58,12 +58,19 @@ PlistValue frozenCopy(const PlistValue &value)
     }
     return value;
 }
+// The last bytes of the file's first `end` bytes, copied.
+QByteArray endingOf(const QByteArray &file, quint64 end)
+{
+    const qsizetype length = qMin<qsizetype>(ClipFileWriter::EndingSize, qsizetype(end));
+    return QByteArray(file.constData() + qsizetype(end) - length, length);
+}
 } // namespace
 
 ClipControl::ClipControl(const ClipControlServices &services, QObject *parent)
     : QObject(parent), m_services(services), m_writer(std::make_unique<ClipFileWriter>())
 {
     connect(m_writer.get(), &ClipFileWriter::written, this, &ClipControl::clipFileWritten);
+    connect(m_writer.get(), &ClipFileWriter::changedByOthers, this, &ClipControl::clipFileChangedByOthers);
     m_t.setInterval(500);
     connect(&m_t, &QTimer::timeout, this, &ClipControl::observerMethod);
 }
@@ -125,37 +132,13 @@ void ClipControl::init()
     if (firstStart)
         m_clips.clear();
     m_excludeList = {ZedoVorozOzevezoZuzurevUdizOvod, StylFlavorType};
-    removeCorruptClipsFrom(m_clips);
-    fixStickiesAndCreatePreviewForClips(m_clips);
-    // The save below writes the cleaned list over the file: records that
-    // could not be pasted would be gone for good, so the file as it was is
-    // kept first.
-    if (loaded.status == ClipFileLoad::Status::Loaded && m_clips.size() < loaded.records)
-        keepClipFileAside(QStringLiteral("%1 of its %2 records are not usable")
-                              .arg(loaded.records - m_clips.size())
-                              .arg(loaded.records),
-                          false);
+    cleanLoadedClips(loaded);
     saveClips(); // writes nothing without recording
-    if (m_recording) {
-        // The list is loaded and cleaned: the watcher starts now, before the
-        // welcome alert, so that every copy made while the alert waits is
-        // captured (its modal loop runs the timer and the queued polls). The
-        // first tick still captures what was on the clipboard at start,
-        // because the remembered count was set one below it above. A
-        // pasteboard that announces every change needs no timer: an idle
-        // program then wakes up for nothing, and a queued poll takes the
-        // first look.
-        if (generalPasteboard().announcesEveryChange())
-            QMetaObject::invokeMethod(this, &ClipControl::observerMethod, Qt::QueuedConnection);
-        else
-            m_t.start();
-        // A program that copies and exits at once takes its data with it;
-        // poll as soon as the clipboard says it changed. Queued, so that our
-        // own write has raised the remembered count before the poll looks
-        // at it.
-        connect(&generalPasteboard(), &Pasteboard::changed, this, &ClipControl::observerMethod,
-                Qt::QueuedConnection);
-    }
+    // The list is loaded and cleaned: the watcher starts now, before the
+    // welcome alert, so that every copy made while the alert waits is
+    // captured (its modal loop runs the timer and the queued polls).
+    if (m_recording)
+        startWatching();
     if (firstStart) {
         // The keys as they are now, the user's own when changed.
         alerts().run(Alerts::Style::Informational, QStringLiteral("Welcome to Tessaline"),
@@ -163,6 +146,58 @@ void ClipControl::init()
                          .arg(settings().openHotKeyText(), settings().quitHotKeyText()),
                      {QStringLiteral("OK")});
     }
+}
+
+void ClipControl::cleanLoadedClips(const ClipFileLoad &loaded)
+{
+    removeCorruptClipsFrom(m_clips);
+    fixStickiesAndCreatePreviewForClips(m_clips);
+    // The save after this writes the cleaned list over the file: records
+    // that could not be pasted would be gone for good, so the file as it was
+    // is kept first.
+    if (loaded.status == ClipFileLoad::Status::Loaded && m_clips.size() < loaded.records)
+        keepClipFileAside(QStringLiteral("%1 of its %2 records are not usable")
+                              .arg(loaded.records - m_clips.size())
+                              .arg(loaded.records),
+                          false);
+    else if (loaded.status == ClipFileLoad::Status::Loaded && loaded.damaged)
+        keepClipFileAside(QStringLiteral("its newest save is damaged"), false);
+}
+
+void ClipControl::startWatching()
+{
+    // The first tick still captures what was on the clipboard at start,
+    // because the remembered count was set one below it. A pasteboard that
+    // announces every change needs no timer: an idle program then wakes up
+    // for nothing, and a queued poll takes the first look.
+    if (generalPasteboard().announcesEveryChange())
+        QMetaObject::invokeMethod(this, &ClipControl::observerMethod, Qt::QueuedConnection);
+    else
+        m_t.start();
+    // A program that copies and exits at once takes its data with it; poll
+    // as soon as the clipboard says it changed. Queued, so that our own
+    // write has raised the remembered count before the poll looks at it.
+    connect(&generalPasteboard(), &Pasteboard::changed, this, &ClipControl::observerMethod,
+            Qt::QueuedConnection);
+}
+
+void ClipControl::takeOverRecording()
+{
+    if (m_recording)
+        return;
+    m_recording = true;
+    // The history as the Tessaline that recorded it until now left it.
+    ClipFileLoad loaded = loadClipFile();
+    if (loaded.status != ClipFileLoad::Status::Loaded)
+        m_clips.clear();
+    cleanLoadedClips(loaded);
+    // What is on the clipboard now was the other one's to record.
+    m_changeCount = generalPasteboard().changeCount();
+    saveClips();
+    if (window())
+        window()->redrawSubsAndSelect(pos());
+    startWatching();
+    std::fprintf(stderr, "[-] the other Tessaline of this user has quit: this one records clips now\n");
 }
 
 ClipControl::ClipFileLoad ClipControl::loadClipFile()
@@ -187,8 +222,9 @@ ClipControl::ClipFileLoad ClipControl::loadClipFile()
             // snapshot, the preview thread) until the process ends.
             if (contents.mapping())
                 Plist::MappedFile::keepForRun(contents.mapping());
-            if (cutTornTail(read) && !read.index.isEmpty())
-                m_writer->setLoadedFile(clipFilePath(), read.index);
+            if (cutTornTail(read, contents.bytes()))
+                m_writer->setLoadedFile(clipFilePath(), read.index, PrivateFiles::FileStamp::atPath(clipFilePath()),
+                                        endingOf(contents.bytes(), read.validEnd));
             m_clips.clear();
             for (const PlistValue &entry : *result.value.array()) {
                 // A record that is not a dictionary cannot be pasted; give it
@@ -196,8 +232,10 @@ ClipControl::ClipFileLoad ClipControl::loadClipFile()
                 // record.
                 m_clips.append(entry.isDict() ? entry.dict() : std::make_shared<PlistDict>());
             }
+            m_mappedData.take(contents.mapping(), m_clips);
             loaded.status = ClipFileLoad::Status::Loaded;
             loaded.records = m_clips.size();
+            loaded.damaged = read.damaged;
             return loaded;
         }
         error = result.ok() ? QStringLiteral("not a list") : result.error;
@@ -234,18 +272,26 @@ void ClipControl::keepClipFileAside(const QString &why, bool move)
                  qPrintable(path), qPrintable(why), qPrintable(error));
 }
 
-bool ClipControl::cutTornTail(const Plist::AppendableRead &loaded)
+bool ClipControl::cutTornTail(const Plist::AppendableRead &loaded, const QByteArray &file)
 {
     if (!loaded.torn())
         return true;
-    // A save that a crash cut short left bytes after the last complete one;
-    // they hold nothing that was ever saved. Cut only by the Tessaline that
-    // writes the history (it holds the instance lock).
+    // A save that a crash cut short left bytes after the last complete one.
+    // They are cut only by the Tessaline that writes the history (it holds
+    // the instance lock), and only once they are kept beside the file: what
+    // was not saved whole may still be worth something to the user.
     const QString path = clipFilePath();
-    const bool cut = m_recording && QFile::resize(path, qint64(loaded.validEnd));
-    std::fprintf(stderr, "[-] the clip file %s ends in a torn save: %llu bytes after the last complete one, %s\n",
+    QString aside, error;
+    if (m_recording)
+        aside = UnreadableFiles::keepBytesAside(
+            path, file.mid(qsizetype(loaded.validEnd), qsizetype(loaded.fileSize - loaded.validEnd)),
+            UnreadableFiles::Kind::Torn, &error);
+    const bool cut = !aside.isEmpty() && QFile::resize(path, qint64(loaded.validEnd));
+    std::fprintf(stderr,
+                 "[-] the clip file %s ends in a torn save: %llu bytes after the last complete one, %s%s%s\n",
                  qPrintable(path), static_cast<unsigned long long>(loaded.fileSize - loaded.validEnd),
-                 cut ? "cut" : "left as they are");
+                 cut ? "kept in " : "left as they are", cut ? qPrintable(aside) : "",
+                 m_recording && aside.isEmpty() ? qPrintable(QStringLiteral(" (%1)").arg(error)) : "");
     return cut;
 }
 
@@ -466,6 +512,10 @@ void ClipControl::observerMethod()
     // which the timer or a change notification could call us again.
     if (m_polling)
         return;
+    // Before any clip's data is read again (the duplicate test reads them
+    // all): the loaded clips may point into a file that another program has
+    // changed meanwhile.
+    checkClipFile();
     const qint64 count = generalPasteboard().changeCount();
     if (count <= m_changeCount)
         return;

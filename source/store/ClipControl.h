@@ -2,6 +2,7 @@
 
 #include "ClipRecord.h"
 #include "ClipWindowLink.h"
+#include "MappedClipData.h"
 #include "PlistValue.h"
 #include "SearchFront.h"
 
@@ -68,6 +69,10 @@ public:
     // never written, moved or copied. Set before init().
     void setRecording(bool on) { m_recording = on; }
     bool isRecording() const { return m_recording; }
+    // The Tessaline that recorded the history has quit and this one holds
+    // the lock now: it reloads the history as that one left it and records
+    // from here on.
+    void takeOverRecording();
     // The largest clip the watcher takes from another program ("clipSizeLimitMB").
     // A clip file larger than twelve such clips cannot have been written by
     // us and is not read.
@@ -238,11 +243,14 @@ private:
     struct ClipFileLoad {
         enum class Status { Loaded, Missing, Unreadable } status = Status::Missing;
         qsizetype records = 0; // entries of the file's list, usable or not
+        bool damaged = false;  // its newest save did not read whole
     };
     ClipFileLoad loadClipFile();
+    void cleanLoadedClips(const ClipFileLoad &loaded);
+    void startWatching();
     // Cuts a torn save off the end of the clip file; answers whether the file
     // now ends where the loaded state does.
-    bool cutTornTail(const Plist::AppendableRead &loaded);
+    bool cutTornTail(const Plist::AppendableRead &loaded, const QByteArray &file);
     // Keeps the clip file's bytes beside it before anything replaces them;
     // when that fails the file is left alone for the rest of the run.
     void keepClipFileAside(const QString &why, bool move);
@@ -254,6 +262,10 @@ private:
     void capture();
     bool filteredIndexIsShown(int index);
     void clipFileWritten(const QString &path, const QString &error);
+    // Another program's change of the clip file (ClipFileRecovery.cpp).
+    void checkClipFile();
+    void clipFileChangedByOthers(const QString &path, const QString &why);
+    void recoverFromOthersChange(const QString &why);
 
     ClipControlServices m_services;
     qint64 m_changeCount = 0;
@@ -276,4 +288,6 @@ private:
     int m_clipSizeLimitMB = defaultClipSizeLimitMB;
     // The computed button titles (PreviewStuff.cpp), made on first use.
     std::shared_ptr<class ClipTitleCache> m_titleCache;
+    MappedClipData m_mappedData; // the loaded clips' blocks that still read the mapped file
+    bool m_recovering = false;
 };

@@ -26,11 +26,22 @@
 // knows the file: the one that its last write left, or the one that the load
 // found (setLoadedFile). Otherwise, and whenever the encoder asks for a
 // compacting write or an append fails, the whole file is written atomically.
+//
+// The writer writes only over its own file: it keeps the stamp (inode, size,
+// modification time) of the file its last write left, or of the loaded file,
+// and a file at the path with another stamp was put there or changed by
+// another program. Then it writes nothing at all: the save is dropped and
+// `changedByOthers` tells the store, which keeps what it can of the history,
+// puts the other program's file aside and calls forgetFile before it saves
+// again, as a whole new file. A file with a second name (a hard link: a
+// backup, a kept copy) is never appended to; the save writes a new file, so
+// the other name keeps its bytes.
 class ClipFileWriter : public QObject
 {
     Q_OBJECT
 public:
     explicit ClipFileWriter(QObject *parent = nullptr);
+    static constexpr qsizetype EndingSize = 32;
     // Finishes the write in progress and any snapshot still waiting.
     ~ClipFileWriter() override;
 
@@ -40,7 +51,26 @@ public:
 
     // The file at path as it was loaded, for the next saves to append to.
     // Called before the first save of that path.
-    void setLoadedFile(const QString &path, Plist::FileIndex index);
+    // `stamp` is the file as loaded; without an index the next save is
+    // written whole, but only over that same file.
+    // `ending` is the file's last bytes (its trailer), which a rewrite in
+    // place within the file system clock's resolution still changes.
+    void setLoadedFile(const QString &path, Plist::FileIndex index, const PrivateFiles::FileStamp &stamp,
+                       const QByteArray &ending);
+
+    // Why the file at path is not the one the last write left (or the loaded
+    // one), or an empty string when it is, or when a write is under way (the
+    // writer checks again itself before it writes). Called by the store on
+    // its own thread, to notice another program's change before it reads
+    // mapped bytes again.
+    QString changedByOthersAt(const QString &path) const;
+
+    // The store has dealt with another program's change: the next save
+    // writes a new file, whatever stands at the path now.
+    void forgetFile();
+    // Saves are dropped until forgetFile(): a save found another program's
+    // change.
+    bool waitsForStore() const;
 
     // Blocks until every snapshot handed over has been written (or failed).
     // The outcomes are then queued for this object's thread.
@@ -57,6 +87,9 @@ signals:
     // One per write, delivered on the thread that made the writer; error is
     // empty on success.
     void written(const QString &path, const QString &error);
+    // A save found the file at path changed or replaced by another program
+    // and wrote nothing; saves wait for forgetFile().
+    void changedByOthers(const QString &path, const QString &why);
 
 private:
     struct Job {
@@ -67,10 +100,10 @@ private:
     struct KnownFile {
         QString path;
         Plist::FileIndex index;
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool sameFileAtPath() const;
-        bool identify();
+        PrivateFiles::FileStamp stamp; // the file as our last write left it
+        QByteArray ending;             // and its last bytes
+        bool othersChanged = false;    // saves wait for forgetFile()
+        QString changeAtPath() const;
     };
 
     void run();
@@ -81,6 +114,7 @@ private:
     std::condition_variable m_idle;  // nothing waiting, nothing running
     std::optional<Job> m_waiting;
     std::optional<KnownFile> m_loaded; // handed over by setLoadedFile, taken by the thread
+    bool m_forget = false;             // set by forgetFile, taken by the thread
     bool m_busy = false;
     bool m_ending = false;
     int m_writesStarted = 0;

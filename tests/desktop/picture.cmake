@@ -7,3 +7,8 @@ foreach(picture_test picture-paste-back)
     set_property(TEST desktop_${picture_test} APPEND PROPERTY
         ENVIRONMENT "IMAGE_OWNER=$<TARGET_FILE:image_owner>")
 endforeach()
+# Quitting at busy moments ends cleanly (a few rounds; tests/stress/quit.sh
+# runs 200).
+tessaline_desktop_test(desktop_quit-while-busy quit-while-busy.sh)
+set_property(TEST desktop_quit-while-busy APPEND PROPERTY
+    ENVIRONMENT "OFFER=$<TARGET_FILE:tst_x11clipboard>")

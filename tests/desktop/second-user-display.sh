@@ -1,7 +1,7 @@
 # The same user on a second display: a Tessaline on another session bus
 # (so the bus's single-instance check does not see the first) finds the
 # history taken, says so, and records nothing; the first one's history is
-# never overwritten by it.
+# never overwritten by it. Once the first one quits, it takes over.
 source "$DESKTOP_LIB"
 
 start_tessaline
@@ -38,4 +38,18 @@ copy_text "after the second started"
 wait_until 3 newest_text_is "after the second started" || fail "the first tessaline stopped capturing"
 sleep 1.5
 expect_eq "history" '["first one", "after the second started"]' "$(clip_field '[c["text"] for c in clips]')"
-pass "a second tessaline of the same user records nothing"
+
+# When the first one quits, the waiting second one takes the history over
+# and records from then on, saying so once.
+stop_tessaline
+wait_until 5 grep -q 'this one records clips now' "$TEST_WORK/second.log" \
+    || fail "the second tessaline did not take over: $(cat "$TEST_WORK/second.log")"
+copy_text "after the first quit"
+wait_until 5 newest_text_is "after the first quit" || fail "the second tessaline does not record"
+expect_eq "history kept" '["first one", "after the second started", "after the first quit"]' \
+    "$(clip_field '[c["text"] for c in clips]')"
+expect_eq "said once" 1 "$(grep -c 'this one records clips now' "$TEST_WORK/second.log")"
+kill -TERM "$second"
+wait "$second" 2>/dev/null
+second=
+pass "a second tessaline of the same user records nothing until the first one quits, then takes over"

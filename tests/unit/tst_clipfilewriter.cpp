@@ -70,6 +70,11 @@ QStringList textsIn(const PlistValue &file)
     return texts;
 }
 
+PlistValue frozen(const PlistArrayRef &list)
+{
+    return PlistValue(std::make_shared<PlistArray>(*list));
+}
+
 } // namespace
 
 class TestClipFileWriter : public QObject
@@ -461,6 +466,109 @@ private slots:
         f.store.finishSaves();
         QVERIFY(f.alerts.shown.isEmpty());
         QVERIFY(err.text().contains("[-] can't save the clip history"));
+    }
+
+    // What another program may do to the file between two saves. The writer
+    // appends only onto the very file its last save left; anything else is
+    // the other program's, and the next save writes nothing over or onto
+    // it. A second name (a hard link) makes the save write a new file, so
+    // that the other name keeps its bytes.
+    void betweenTwoSaves_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("othersFile"); // the save must leave the path alone
+        QTest::newRow("replaced by a rename") << QStringLiteral("replace") << true;
+        QTest::newRow("moved aside") << QStringLiteral("move") << true;
+        QTest::newRow("truncated") << QStringLiteral("truncate") << true;
+        QTest::newRow("cut to half") << QStringLiteral("half") << true;
+        QTest::newRow("rewritten in place") << QStringLiteral("rewrite") << true;
+        QTest::newRow("junk appended") << QStringLiteral("append") << true;
+        QTest::newRow("hard-linked") << QStringLiteral("link") << false;
+    }
+    void betweenTwoSaves()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, othersFile);
+        QVERIFY(QDir().mkpath(folder()));
+        const QString other = file() + QStringLiteral(".other");
+        ClipFileWriter writer;
+        QSignalSpy changed(&writer, &ClipFileWriter::changedByOthers);
+        QSignalSpy written(&writer, &ClipFileWriter::written);
+        auto list = std::make_shared<PlistArray>();
+        // Blocks long enough to be appended by reference, not copied again.
+        for (char c : {'a', 'b', 'c'})
+            list->append(PlistValue(StoreFixture::record({NSStringPboardType}, {pattern(4000, c)})));
+        writer.save(file(), frozen(list));
+        writer.waitForWrites();
+        const QByteArray first = readFile(file());
+        QVERIFY(Plist::read(first).ok());
+
+        QByteArray theirs;
+        const QByteArray path = QFile::encodeName(file());
+        if (change == QLatin1String("replace")) {
+            theirs = pattern(3000, 'x');
+            writeFile(other, theirs);
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), path.constData()), 0);
+        } else if (change == QLatin1String("move")) {
+            theirs = first;
+            QCOMPARE(::rename(path.constData(), QFile::encodeName(other).constData()), 0);
+        } else if (change == QLatin1String("truncate")) {
+            QCOMPARE(::truncate(path.constData(), 0), 0);
+        } else if (change == QLatin1String("half")) {
+            QCOMPARE(::truncate(path.constData(), first.size() / 2), 0);
+            theirs = first.left(first.size() / 2);
+        } else if (change == QLatin1String("rewrite")) {
+            theirs = pattern(first.size(), 'r');
+            QFile f(file());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(theirs), theirs.size());
+        } else if (change == QLatin1String("append")) {
+            theirs = first + pattern(100, 'j');
+            QFile f(file());
+            QVERIFY(f.open(QIODevice::Append));
+            QCOMPARE(f.write(pattern(100, 'j')), 100);
+        } else if (change == QLatin1String("link")) {
+            theirs = first;
+            QCOMPARE(::link(path.constData(), QFile::encodeName(other).constData()), 0);
+        }
+
+        list->append(PlistValue(StoreFixture::textRecord("one more")));
+        writer.save(file(), frozen(list));
+        writer.waitForWrites();
+        QCoreApplication::sendPostedEvents(&writer, QEvent::MetaCall);
+        if (othersFile) {
+            QCOMPARE(changed.size(), 1);
+            // Nothing written over or onto their file.
+            if (change == QLatin1String("move"))
+                QVERIFY(!QFileInfo::exists(file()));
+            else
+                QCOMPARE(readFile(file()), theirs);
+            // Saves wait for the store until it has kept their file aside.
+            writer.save(file(), frozen(list));
+            writer.waitForWrites();
+            QCOMPARE(change == QLatin1String("move") ? QFileInfo::exists(file()) : readFile(file()) != theirs,
+                     false);
+            QVERIFY(::rename(path.constData(), QFile::encodeName(other + QStringLiteral(".kept")).constData()) == 0
+                    || change == QLatin1String("move"));
+            writer.forgetFile();
+            writer.save(file(), frozen(list));
+            writer.waitForWrites();
+        } else {
+            QCOMPARE(changed.size(), 0);
+        }
+        QCoreApplication::sendPostedEvents(&writer, QEvent::MetaCall);
+        for (const QList<QVariant> &outcome : written)
+            QVERIFY2(outcome.at(1).toString().isEmpty(), qPrintable(outcome.at(1).toString()));
+        const PlistReadResult now = Plist::read(readFile(file()));
+        QVERIFY(now.ok());
+        QCOMPARE(now.value.array()->size(), 4);
+        if (change == QLatin1String("link")) {
+            // The other name still holds the first save, on its own inode.
+            QCOMPARE(readFile(other), first);
+            QVERIFY(!PrivateFiles::FileStamp::atPath(file()).sameFile(PrivateFiles::FileStamp::atPath(other)));
+        }
+        if (change == QLatin1String("move"))
+            QCOMPARE(readFile(other), theirs);
     }
 
 private:

@@ -139,6 +139,7 @@ private slots:
     void referenceWidthLimitForcesFullWrite();
     void unusedBytesForceFullWrite();
     void tornAppendLoadsPreviousState();
+    void flippedBitIsDamageNotATear();
     void tornTailOnDisk();
     void fullWriteAfterAppendsIsCompact();
 
@@ -361,6 +362,45 @@ void TestPlistAppend::tornAppendLoadsPreviousState()
             QCOMPARE(r.validEnd, quint64(base.size()));
         }
     }
+}
+
+// A single bit flipped in the newest save's offset table or trailer: the
+// save is complete, so nothing of it is taken for a torn append. A flip in
+// the trailer is undone (the seal finds the bit); one in the table costs at
+// most the records whose objects it misplaces, never the whole save.
+void TestPlistAppend::flippedBitIsDamageNotATear()
+{
+    QList<PlistDictRef> clips{textClip(0), pictureClip(1, 3000), textClip(2)};
+    const Plist::EncodedWrite first = Plist::encodeFull(listOf(clips));
+    const QByteArray base = joined(first.pieces);
+    clips.append(textClip(3));
+    clips.append(pictureClip(4, 700));
+    const PlistValue after = listOf(clips);
+    const Plist::EncodedWrite append = Plist::encodeForFile(after, first.next);
+    QCOMPARE(append.kind, Plist::EncodedWrite::Kind::Append);
+    const QByteArray file = base + joined(append.pieces);
+    const quint64 tableAt = append.next.end - 32 - append.next.objectCount() * quint64(file.at(file.size() - 26));
+
+    int keptWhole = 0;
+    for (quint64 offset = tableAt; offset < quint64(file.size()); ++offset) {
+        for (int bit = 0; bit < 8; bit += 3) {
+            QByteArray damaged = file;
+            damaged[qsizetype(offset)] = char(damaged.at(qsizetype(offset)) ^ (1 << bit));
+            const Plist::AppendableRead r = Plist::readAppendable(damaged);
+            const QString where = QStringLiteral("bit %1 of byte %2").arg(bit).arg(offset);
+            QVERIFY2(!r.torn(), qPrintable(where));
+            QVERIFY2(r.read.ok(), qPrintable(where + QStringLiteral(": ") + r.read.error));
+            // The newest save's list, unless the flip hit the list itself
+            // (then the save before it, with the file marked damaged).
+            const PlistArrayRef list = r.read.value.array();
+            QVERIFY2(list && (list->size() == clips.size() || r.damaged), qPrintable(where));
+            if (r.read.value == after)
+                ++keptWhole;
+            if (offset >= quint64(file.size()) - 32)
+                QVERIFY2(r.read.value == after, qPrintable(where)); // the trailer is repaired
+        }
+    }
+    QVERIFY(keptWhole > 0);
 }
 
 void TestPlistAppend::tornTailOnDisk()

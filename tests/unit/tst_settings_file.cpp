@@ -1,3 +1,4 @@
+#include "PlistCodec.h"
 #include "PlistValue.h"
 #include "Preferences.h"
 
@@ -52,6 +53,12 @@ class TestSettingsFile : public QObject
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGKILL);
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static qint64 stamp()
@@ -114,6 +121,50 @@ private slots:
         QCOMPARE(stamp(), written);
         prefs.setValue(QStringLiteral("recentSearches"), strings({QStringLiteral("two")}));
         QVERIFY(stamp() != written);
+    }
+
+    // A settings file with one bit flipped, at every byte: whatever the
+    // reader makes of it, the first write over it never loses the bytes as
+    // they were. They are kept aside (moved when unreadable, copied when
+    // they read but not back to the same bytes), unless they read back
+    // exactly, as a sound file does.
+    void damagedFileIsKeptBeforeTheFirstWrite()
+    {
+        PlistValue settings = PlistValue::newDict();
+        settings.dict()->insert(QStringLiteral("hideSplash"), PlistValue(true));
+        settings.dict()->insert(QStringLiteral("ScreenNum"), PlistValue(2));
+        settings.dict()->insert(QStringLiteral("openKey"), strings({QStringLiteral("768"), QStringLiteral("9"), QStringLiteral("v")}));
+        settings.dict()->insert(QStringLiteral("bgColor"), PlistValue(QByteArray("\x01\x02colour\x00\xff", 10)));
+        settings.dict()->insert(QStringLiteral("recentSearches"), strings({QStringLiteral("caf\u00e9"), QStringLiteral("x")}));
+        const QByteArray sound = Plist::writeBinary(settings);
+        const QString path = Preferences(domain).filePath();
+        const QString folder = QFileInfo(path).path();
+        for (qsizetype offset = 0; offset < sound.size(); ++offset) {
+            for (int bit : {0, 7}) {
+                QDir(folder).removeRecursively();
+                QVERIFY(QDir().mkpath(folder));
+                QByteArray damaged = sound;
+                damaged[offset] = char(damaged.at(offset) ^ (1 << bit));
+                {
+                    QFile file(path);
+                    QVERIFY(file.open(QIODevice::WriteOnly));
+                    file.write(damaged);
+                }
+                Preferences prefs(domain);
+                prefs.value(QStringLiteral("hideSplash"));
+                const bool readsBack = [&] {
+                    const PlistReadResult r = Plist::read(damaged);
+                    return r.ok() && r.value.isDict() && Plist::writeBinary(r.value) == damaged;
+                }();
+                prefs.setValue(QStringLiteral("ScreenNum"), PlistValue(7));
+                const QString where = QStringLiteral("bit %1 of byte %2").arg(bit).arg(offset);
+                QVERIFY2(Plist::read(readFile(path)).ok(), qPrintable(where));
+                bool kept = readsBack;
+                for (const QString &name : QDir(folder).entryList(QDir::Files))
+                    kept = kept || (name != QFileInfo(path).fileName() && readFile(folder + QLatin1Char('/') + name) == damaged);
+                QVERIFY2(kept, qPrintable(where));
+            }
+        }
     }
 
     void anotherProcessesChangeIsKept()
