@@ -49,7 +49,4 @@ wait_until 5 newest_text_is "after the first quit" || fail "the second tessaline
 expect_eq "history kept" '["first one", "after the second started", "after the first quit"]' \
     "$(clip_field '[c["text"] for c in clips]')"
 expect_eq "said once" 1 "$(grep -c 'this one records clips now' "$TEST_WORK/second.log")"
-kill -TERM "$second"
-wait "$second" 2>/dev/null
-second=
 pass "a second tessaline of the same user records nothing until the first one quits, then takes over"

@@ -139,6 +139,15 @@ private slots:
         const QByteArray sound = Plist::writeBinary(settings);
         const QString path = Preferences(domain).filePath();
         const QString folder = QFileInfo(path).path();
+        // Our own file reads back as it is: nothing is copied for it.
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(sound);
+        }
+        Preferences(domain).setValue(QStringLiteral("ScreenNum"), PlistValue(3));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
         for (qsizetype offset = 0; offset < sound.size(); ++offset) {
             for (int bit : {0, 7}) {
                 QDir(folder).removeRecursively();
