@@ -41,7 +41,7 @@ for round in $(seq 1 "$rounds"); do
            copy_file image/png "$picture" ;;
     esac
     if [ $((round % 2)) -eq 0 ]; then
-        xdotool key --clearmodifiers ctrl+alt+shift+v
+        xdotool key --clearmodifiers super+alt+v
     else
         kill -TERM "$TESSALINE_PID"
     fi
