@@ -20,21 +20,22 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 
 open(sys.argv[1], "wb").write(png)
 PY
 
+pictures_are() { [ "$(clip_field 'sum(1 for c in clips if "Apple PNG pasteboard type" in c["types"])' 2>/dev/null)" = "$1" ]; }
 loads_with_newest() { [ "$(clip_field 'clips[-1]["text"] if clips and "text" in clips[-1] else ""')" = "$1" ]; }
 kept_changed() { find "$SUPPORT_DIR" -maxdepth 1 -name 'Clips.plist.changed-*' | head -n 1; }
 
 # A history of two pictures and a text, loaded at start from the file.
 make_history() {
-    rm -rf "$HOME/Library"
+    rm -rf "$SUPPORT_DIR" "$HOME/Library"
     start_tessaline
     copy_file image/png "$picture"
-    wait_until 10 has_count 1 || fail "the first picture was not captured"
+    wait_until 10 pictures_are 1 || fail "the first picture was not captured"
     copy_text "between the pictures"
-    wait_until 10 has_count 2 || fail "the text was not captured"
+    wait_until 10 newest_text_is "between the pictures" || fail "the text was not captured"
     "$PYTHON" -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d[:-1] + bytes([d[-1] ^ 1]))' \
         "$picture" "$TEST_WORK/noise2.png"
     copy_file image/png "$TEST_WORK/noise2.png"
-    wait_until 10 has_count 3 || fail "the second picture was not captured"
+    wait_until 10 pictures_are 2 || fail "the second picture was not captured"
     stop_tessaline
     [ "$(stat -c %s "$CLIPS_FILE")" -gt 262144 ] || fail "the history is too small to be mapped"
 }
@@ -44,7 +45,8 @@ for change in truncate rewrite rename append; do
     start_tessaline
     wait_for_splash_end
     copy_text "before $change"
-    wait_until 10 has_count 4 || fail "$change: the copy before the change was not captured"
+    wait_until 10 newest_text_is "before $change" || fail "$change: the copy before the change was not captured"
+    held=$(clip_count)
     case $change in
         truncate) : >"$CLIPS_FILE" ;;
         rewrite) "$PYTHON" -c 'import plistlib, sys
@@ -72,7 +74,7 @@ plistlib.dump(["another program"], open(sys.argv[1], "wb"), fmt=plistlib.FMT_BIN
             expect_eq "$change: clips held" 2 "$count"
             grep -q "that were only in the clip file are gone" "$TESSALINE_LOG" || fail "$change: the loss was not told"
             dismiss_alert "Clips were lost" ;;
-        *) expect_eq "$change: clips held" 5 "$count"
+        *) expect_eq "$change: clips held" $((held + 1)) "$count"
            expect_eq "$change: pictures held" 2 "$(clip_field 'sum(1 for c in clips if "Apple PNG pasteboard type" in c["types"])')" ;;
     esac
     post_show_notification
@@ -105,6 +107,6 @@ for i in 1 2 3; do
 done
 [ "$(sha256sum <"$aside")" = "$aside_sum" ] || fail "the copy kept aside changed"
 [ "$(sha256sum <"$TEST_WORK/backup/Clips.plist")" = "$backup_sum" ] || fail "the cp -al backup changed"
-expect_eq "backup clips" 3 "$("$PYTHON" "$LIB_DIR/clips.py" count "$TEST_WORK/backup/Clips.plist")"
+expect_eq "backup pictures" 2 "$("$PYTHON" "$LIB_DIR/clips.py" field "$TEST_WORK/backup/Clips.plist" 'sum(1 for c in clips if "Apple PNG pasteboard type" in c["types"])')"
 stop_tessaline
 pass "Tessaline survives other programs' changes of its file; kept copies and backups stay as they were"

@@ -98,6 +98,8 @@ private slots:
     void init()
     {
         QDir(home() + QStringLiteral("/Library")).removeRecursively();
+        QDir(ClipControl::supportFolderPath()).removeRecursively();
+        QDir(QFileInfo(Preferences(QStringLiteral("Tessaline")).filePath()).path()).removeRecursively();
     }
 
     // --- reading only regular files
