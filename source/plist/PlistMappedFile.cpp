@@ -1,6 +1,7 @@
 #include "PlistMappedFile.h"
 
 #include <QFile>
+#include <QMutex>
 
 #include <atomic>
 #include <cerrno>
