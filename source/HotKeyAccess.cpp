@@ -9,6 +9,7 @@
 #include "FocusTracker.h"
 #include "HotKey.h"
 #include "HotKeyDispatch.h"
+#include "ShortcutsSheet.h"
 #include "StatusMenu.h"
 #include "X11Keyboard.h"
 #include "WaylandKeyboard.h"
@@ -126,6 +127,6 @@ QMenu *VuvuRozuzUva::statusMenu()
                    if (m_mainView)
                        m_mainView->menuWasPressed(tag);
                },
-               [this] { quitKey(); }, [this] { showPrefs(); })
+               [this] { quitKey(); }, [this] { showPrefs(); }, [] { ShortcutsSheet::showTheSheet(); })
         .release();
 }

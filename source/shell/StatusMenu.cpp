@@ -20,7 +20,8 @@ QString itemTitle(const QString &description)
 
 std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
                                std::function<void()> terminate,
-                               std::function<void()> showPrefs)
+                               std::function<void()> showPrefs,
+                               std::function<void()> showShortcuts)
 {
     auto menu = std::make_unique<QMenu>();
     // Every item is enabled as it is; nothing is greyed out by context.
@@ -35,6 +36,11 @@ std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> 
         });
     }
     menu->addSeparator();
+    if (showShortcuts) {
+        QAction *keys = menu->addAction(QStringLiteral("Keyboard Shortcuts..."));
+        keys->setObjectName(QStringLiteral("showShortcuts"));
+        QObject::connect(keys, &QAction::triggered, menu.get(), [showShortcuts] { showShortcuts(); });
+    }
     if (showPrefs) {
         QAction *prefs = menu->addAction(QStringLiteral("Preferences..."));
         prefs->setObjectName(QStringLiteral("showPrefs"));

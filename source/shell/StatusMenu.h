@@ -18,10 +18,12 @@ namespace StatusMenu {
 QString itemTitle(const QString &description);
 
 // menuWasPressed gets the tag of the chosen clip item; terminate runs for
-// "Quit"; showPrefs, when given, adds "Preferences..." above "Quit". The
+// "Quit"; showPrefs, when given, adds "Preferences..." above "Quit", and
+// showShortcuts "Keyboard Shortcuts..." above that. The
 // caller owns the menu.
 std::unique_ptr<QMenu> getMenu(ClipControl &store, std::function<void(int tag)> menuWasPressed,
                                std::function<void()> terminate,
-                               std::function<void()> showPrefs = {});
+                               std::function<void()> showPrefs = {},
+                               std::function<void()> showShortcuts = {});
 
 } // namespace StatusMenu

@@ -11,6 +11,7 @@
 #include "FocusTracker.h"
 #include "PreviewSize.h"
 #include "RenamePanel.h"
+#include "ShortcutsSheet.h"
 #include "TextBackdrop.h"
 #include "WindowResources.h"
 
@@ -412,14 +413,17 @@ void ClipMainView::contextMenuEvent(QContextMenuEvent *event)
     // The clip buttons and the preview have menus of their own; only the
     // bare background answers here.
     QWidget *under = childAt(event->pos());
-    if (!m_services.showPrefs || (under && under != this)) {
+    if (under && under != this) {
         event->ignore();
         return;
     }
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("windowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Preferences..."), this, &ClipMainView::showPrefs);
+    if (m_services.showPrefs)
+        menu->addAction(QStringLiteral("Preferences..."), this, &ClipMainView::showPrefs);
+    menu->addAction(QStringLiteral("Keyboard Shortcuts..."), this, [] { ShortcutsSheet::showTheSheet(); })
+        ->setObjectName(QStringLiteral("showShortcuts"));
     menu->popup(event->globalPos());
     event->accept();
 }

@@ -6,6 +6,7 @@
 #include "ClipMainView.h"
 
 #include "ClipControl.h"
+#include "ClipKeys.h"
 #include "ClipPreview.h"
 #include "ClipView.h"
 #include "ClipWindow.h"
@@ -18,11 +19,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 // The modifier a key press or release changes, or none for other keys.
 Qt::KeyboardModifier modifierOfKey(int key)
@@ -69,55 +65,26 @@ void ClipMainView::keyDown(const KeyCharacter &key)
     if (!isFirstResponder())
         return;
 
+    using ClipKeys::Action;
     int p = m_pos;
-    const char16_t c = key.character;
-    switch (c) {
-    case KeyCharacter::DownArrow:
-    case u'j':
-    case u'h':
-        if (key.shift())
-            p = kClipPositions - store()->count();
-        else if (!key.command())
-            p = p - 1;
+    switch (ClipKeys::actionFor(ClipKeys::When::Press, key)) {
+    case Action::SelectOldest: p = kClipPositions - store()->count(); break;
+    case Action::SelectOlder: p = p - 1; break;
+    case Action::SelectNewest: p = kNewestPosition; break;
+    case Action::SelectNewer: p = p + 1; break;
+    case Action::FocusSearch: makeSearchFieldFirstResponder(); break;
+    case Action::ToggleSticky:
+        commands().toggleIsStickyAtIndex(m_pos);
+        redrawSubAtIndex(m_pos);
         break;
-    case KeyCharacter::UpArrow:
-    case u'k':
-    case u't':
-        if (key.shift())
-            p = kNewestPosition;
-        else if (!key.command())
-            p = p + 1;
-        break;
-    case KeyCharacter::Tab:
-        if (key.option())
-            makeSearchFieldFirstResponder();
-        else
-            p = p - 1;
-        break;
-    case KeyCharacter::BackTab:
-        p = p + 1;
-        break;
-    case KeyCharacter::Escape:
-        if (key.option() || key.command()) {
-            commands().toggleIsStickyAtIndex(m_pos);
-            redrawSubAtIndex(m_pos);
-        } else {
-            showWindow();
-        }
-        break;
-    case u'e':
-    case u'r': {
+    case Action::CloseWindow: showWindow(); break;
+    case Action::Rename: {
         const int renamed = m_pos;
         const QString title = newPreviewString();
         commands().setPreviewString(title, renamed);
         break;
     }
-    case u'w':
-        if (key.command())
-            showWindow();
-        break;
-    default:
-        break;
+    default: break;
     }
 
     // Stepping past either end wraps to the other.
@@ -142,67 +109,30 @@ void ClipMainView::keyUp(const KeyCharacter &key)
 
     const char16_t c = key.character;
     ClipCommands &cmd = commands();
+    // F1 is the newest place. The F keys go straight onto the place, without
+    // the checks of setPos() and without a redraw: an empty place then
+    // pastes nothing.
+    const int place = kClipPositions - (c - KeyCharacter::F1 + 1);
 
-    if (c == KeyCharacter::Return || c == KeyCharacter::Enter) {
-        if (key.command())
-            cmd.pasteCurrentPlain(true);
-        else if (!(key.shift() || key.control() || key.option()))
-            cmd.pasteCurrentPlain(false);
-        return;
-    }
-    if (isDigit(c)) {
-        const int d = c - u'0';
-        if (key.option())
-            cmd.setHotKeyForCurrentTo(d);
-        else if (key.shift() || key.control())
-            return;
-        else
-            cmd.pasteForHotKey(d, key.command());
-        return;
-    }
-    if (c >= KeyCharacter::F1 && c <= KeyCharacter::F12) {
-        // Straight onto the position, without the checks of setPos() and
-        // without a redraw: an empty position then pastes nothing.
-        const int k = c - KeyCharacter::F1 + 1;
-        m_pos = kClipPositions - k;
-        if (key.option())
-            cmd.toggleIsStickyAtIndex(m_pos);
-        else if (key.shift() || key.control())
-            return;
-        else
-            cmd.pasteCurrentPlain(key.command());
-        return;
-    }
-    switch (c) {
-    case u'c':
-        if (key.command())
-            cmd.loadFromDictAt(m_pos);
-        return;
-    case u'f':
-        if (key.command())
-            makeSearchFieldFirstResponder();
-        return;
-    case u'q':
-        if (key.command())
-            confirmQuit();
-        return;
-    case KeyCharacter::Delete:
-    case KeyCharacter::ForwardDelete:
-        if (key.shift())
-            cmd.removeAll();
-        else
-            cmd.removeCurrent();
-        return;
-    case KeyCharacter::UpArrow:
-        if (key.command())
-            cmd.pasteAllAbove();
-        return;
-    case KeyCharacter::DownArrow:
-        if (key.command())
-            cmd.pasteAllBeond();
-        return;
-    default:
-        return;
+    using ClipKeys::Action;
+    switch (ClipKeys::actionFor(ClipKeys::When::Release, key)) {
+    case Action::Paste: cmd.pasteCurrentPlain(false); return;
+    case Action::PastePlain: cmd.pasteCurrentPlain(true); return;
+    case Action::GiveDigit: cmd.setHotKeyForCurrentTo(c - u'0'); return;
+    case Action::PasteDigit: cmd.pasteForHotKey(c - u'0', false); return;
+    case Action::PasteDigitPlain: cmd.pasteForHotKey(c - u'0', true); return;
+    case Action::SelectPlace: m_pos = place; return;
+    case Action::TogglePlaceSticky: m_pos = place; cmd.toggleIsStickyAtIndex(m_pos); return;
+    case Action::PastePlace: m_pos = place; cmd.pasteCurrentPlain(false); return;
+    case Action::PastePlacePlain: m_pos = place; cmd.pasteCurrentPlain(true); return;
+    case Action::Copy: cmd.loadFromDictAt(m_pos); return;
+    case Action::FocusSearch: makeSearchFieldFirstResponder(); return;
+    case Action::Quit: confirmQuit(); return;
+    case Action::RemoveAll: cmd.removeAll(); return;
+    case Action::Remove: cmd.removeCurrent(); return;
+    case Action::PasteAllAbove: cmd.pasteAllAbove(); return;
+    case Action::PasteAllBelow: cmd.pasteAllBeond(); return;
+    default: return;
     }
 }
 

@@ -66,6 +66,21 @@ private slots:
         QCOMPARE(opened, 1);
         QVERIFY(!StatusMenu::getMenu(f.store, {}, {})->findChild<QAction *>(QStringLiteral("showPrefs")));
     }
+
+    // The keys of the clip window are one item away: "Keyboard Shortcuts..."
+    // just above "Preferences...".
+    void keyboardShortcutsAbovePreferences()
+    {
+        StoreFixture f;
+        int shown = 0;
+        auto menu = StatusMenu::getMenu(f.store, {}, {}, [] {}, [&] { ++shown; });
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.at(actions.size() - 3)->text(), QStringLiteral("Keyboard Shortcuts..."));
+        QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Preferences..."));
+        actions.at(actions.size() - 3)->trigger();
+        QCOMPARE(shown, 1);
+        QVERIFY(!StatusMenu::getMenu(f.store, {}, {})->findChild<QAction *>(QStringLiteral("showShortcuts")));
+    }
 };
 
 QTEST_MAIN(TestStatusMenu)

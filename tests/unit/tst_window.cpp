@@ -7,6 +7,7 @@
 #include "ClipMainView.h"
 #include "ClipPreview.h"
 #include "ClipView.h"
+#include "ClipKeys.h"
 #include "ClipWindow.h"
 #include "ClipsSearchField.h"
 #include "CloseView.h"
@@ -15,6 +16,7 @@
 #include "PrefAccess.h"
 #include "Preferences.h"
 #include "RenamePanel.h"
+#include "ShortcutsSheet.h"
 #include "SplashView.h"
 #include "StatusItem.h"
 #include "StoreCommands.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -29,6 +32,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -186,6 +190,11 @@ private slots:
     void keyRelease_data();
     void keyRelease();
     void functionKeyOnEmptyPositionStaysThere();
+    void keyTableGivesTheAction_data();
+    void keyTableGivesTheAction();
+    void everyAltKeyHasAWayWithoutAlt();
+    void shortcutsSheetListsEveryRow();
+    void shortcutsSheetOpensFromTheWindowMenu();
     void escapeAndCommandWCloseTheWindow();
     void optionTabAndCommandFFocusTheSearchField();
     void quitAsksFirst();
@@ -1199,6 +1208,147 @@ void TestWindow::dragImageRisesFromTheGrabbedButton()
     // the pointer holds the image 13 above its bottom edge.
     QCOMPARE(ClipView::dragHotSpot(QSize(178, 280), 23, QPoint(30, 10)), QPoint(30, 267));
     QCOMPARE(ClipView::dragHotSpot(QSize(178, 280), 23, QPoint(0, 23)), QPoint(0, 280));
+}
+
+// The key table that the window's key handling reads: keys as Qt delivers
+// them, turned into the window's key characters, give these actions.
+void TestWindow::keyTableGivesTheAction_data()
+{
+    QTest::addColumn<bool>("onRelease");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("action");
+
+    using A = ClipKeys::Action;
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int ctrl = Qt::ControlModifier;
+    const int alt = Qt::AltModifier;
+    const int super = Qt::MetaModifier;
+    struct Case {
+        const char *name;
+        bool onRelease;
+        Qt::Key key;
+        int modifiers;
+        A action;
+    };
+    const Case cases[] = {
+        {"Down", false, Qt::Key_Down, none, A::SelectOlder},
+        {"j", false, Qt::Key_J, none, A::SelectOlder},
+        {"Shift+Down", false, Qt::Key_Down, shift, A::SelectOldest},
+        {"Ctrl+Down moves nothing", false, Qt::Key_Down, ctrl, A::None},
+        {"k", false, Qt::Key_K, none, A::SelectNewer},
+        {"Shift+Up", false, Qt::Key_Up, shift, A::SelectNewest},
+        {"Tab", false, Qt::Key_Tab, none, A::SelectOlder},
+        {"Shift+Tab", false, Qt::Key_Tab, shift, A::SelectNewer},
+        {"Alt+Tab", false, Qt::Key_Tab, alt, A::FocusSearch},
+        {"Escape", false, Qt::Key_Escape, none, A::CloseWindow},
+        {"Ctrl+Escape", false, Qt::Key_Escape, ctrl, A::ToggleSticky},
+        {"Alt+Escape", false, Qt::Key_Escape, alt, A::ToggleSticky},
+        {"Ctrl+W", false, Qt::Key_W, ctrl, A::CloseWindow},
+        {"w alone", false, Qt::Key_W, none, A::None},
+        {"e", false, Qt::Key_E, none, A::Rename},
+        {"Return on the press", false, Qt::Key_Return, none, A::None},
+        {"Return", true, Qt::Key_Return, none, A::Paste},
+        {"Enter", true, Qt::Key_Enter, none, A::Paste},
+        {"Ctrl+Return", true, Qt::Key_Return, ctrl, A::PastePlain},
+        {"Shift+Return", true, Qt::Key_Return, shift, A::None},
+        {"7", true, Qt::Key_7, none, A::PasteDigit},
+        {"Ctrl+7", true, Qt::Key_7, ctrl, A::PasteDigitPlain},
+        {"Alt+7", true, Qt::Key_7, alt, A::GiveDigit},
+        {"Super+7", true, Qt::Key_7, super, A::None},
+        {"F5", true, Qt::Key_F5, none, A::PastePlace},
+        {"Ctrl+F5", true, Qt::Key_F5, ctrl, A::PastePlacePlain},
+        {"Alt+F5", true, Qt::Key_F5, alt, A::TogglePlaceSticky},
+        {"Shift+F5", true, Qt::Key_F5, shift, A::SelectPlace},
+        {"Ctrl+C", true, Qt::Key_C, ctrl, A::Copy},
+        {"Ctrl+F", true, Qt::Key_F, ctrl, A::FocusSearch},
+        {"Ctrl+Q", true, Qt::Key_Q, ctrl, A::Quit},
+        {"q alone", true, Qt::Key_Q, none, A::None},
+        {"Backspace", true, Qt::Key_Backspace, none, A::Remove},
+        {"Shift+Delete", true, Qt::Key_Delete, shift, A::RemoveAll},
+        {"Ctrl+Up", true, Qt::Key_Up, ctrl, A::PasteAllAbove},
+        {"Ctrl+Down", true, Qt::Key_Down, ctrl, A::PasteAllBelow},
+    };
+    for (const Case &c : cases)
+        QTest::newRow(c.name) << c.onRelease << int(c.key) << c.modifiers << int(c.action);
+}
+
+void TestWindow::keyTableGivesTheAction()
+{
+    QFETCH(bool, onRelease);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, action);
+    const QKeyEvent event(onRelease ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    const ClipKeys::When when = onRelease ? ClipKeys::When::Release : ClipKeys::When::Press;
+    QCOMPARE(int(ClipKeys::actionFor(when, KeyCharacter::fromEvent(event))), action);
+}
+
+// Window managers commonly keep Alt+click, Alt+Tab and Alt+Escape: every
+// action the table reaches with Alt is reached by another row without it
+// (or, for the digits, by the clip's menu, Shortcut).
+void TestWindow::everyAltKeyHasAWayWithoutAlt()
+{
+    for (const ClipKeys::Row &alt : ClipKeys::rows()) {
+        if (!(alt.held & KeyCharacter::Option) || alt.action == ClipKeys::Action::GiveDigit
+            || alt.action == ClipKeys::Action::TogglePlaceSticky)
+            continue;
+        bool other = false;
+        for (const ClipKeys::Row &row : ClipKeys::rows())
+            other = other || (row.action == alt.action && !(row.held & KeyCharacter::Option));
+        QVERIFY2(other, alt.what);
+    }
+    // The clip's menu makes it sticky and gives it a digit.
+    WindowFixture f(3);
+    QStringList items;
+    for (QAction *action : f.view->sub(11)->myMenu()->actions())
+        items << action->text();
+    QVERIFY(items.contains(QStringLiteral("Sticky")));
+    QVERIFY(items.contains(QStringLiteral("Shortcut")));
+}
+
+void TestWindow::shortcutsSheetListsEveryRow()
+{
+    ShortcutsSheet sheet;
+    QCOMPARE(sheet.windowTitle(), QStringLiteral("Keyboard Shortcuts"));
+    auto *table = sheet.findChild<QTableWidget *>(QStringLiteral("shortcutsTable"));
+    QVERIFY(table);
+    QStringList shown;
+    for (int r = 0; r < table->rowCount(); ++r)
+        shown << table->item(r, 0)->text() + QStringLiteral(" | ") + table->item(r, 1)->text();
+    QStringList expected;
+    for (const ClipKeys::Row &row : ClipKeys::rows())
+        expected << ClipKeys::keysText(row) + QStringLiteral(" | ") + QString::fromUtf8(row.what);
+    for (const ClipKeys::Gesture &gesture : ClipKeys::gestures())
+        expected << QString::fromUtf8(gesture.gesture) + QStringLiteral(" | ") + QString::fromUtf8(gesture.what);
+    QCOMPARE(shown, expected);
+    QVERIFY(shown.contains(QStringLiteral("Ctrl+Escape | make the selected clip sticky or not")));
+    QVERIFY(shown.contains(QStringLiteral("Ctrl+Q | quit Tessaline (asks first)")));
+}
+
+void TestWindow::shortcutsSheetOpensFromTheWindowMenu()
+{
+    WindowFixture f(3);
+    f.show();
+    const QPoint background(7, 200); // left of the buttons, under no part
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, background, f.view->mapToGlobal(background));
+    QApplication::sendEvent(f.view, &menuEvent);
+    auto *menu = f.view->findChild<QMenu *>(QStringLiteral("windowMenu"));
+    QVERIFY(menu);
+    auto *item = menu->findChild<QAction *>(QStringLiteral("showShortcuts"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("Keyboard Shortcuts..."));
+    item->trigger();
+    menu->close();
+    ShortcutsSheet *sheet = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        sheet = sheet ? sheet : qobject_cast<ShortcutsSheet *>(top);
+    QVERIFY(sheet);
+    QVERIFY(sheet->isVisible());
+    // Asked again, the same sheet comes forward.
+    QCOMPARE(ShortcutsSheet::showTheSheet(), sheet);
+    sheet->close();
 }
 
 QTEST_MAIN(TestWindow)
