@@ -54,8 +54,8 @@ VuvuRozuzUva::~VuvuRozuzUva()
     // of this object, would otherwise be deleted only after the GUI
     // application has taken its fonts down.
     stopBackgroundDrawing();
-    if (ClipPreviewer *previewer = ClipPreviewer::previewer(); previewer && previewer->parent() == this)
-        delete previewer;
+    delete m_previewer;
+    m_previewer = nullptr;
     // Its windows go while the application object can still close them.
     delete m_prefController;
     m_prefController = nullptr;
@@ -67,8 +67,8 @@ void VuvuRozuzUva::stopBackgroundDrawing()
 {
     if (m_mainView && m_mainView->preView())
         m_mainView->preView()->pipeline().waitUntilIdle();
-    if (ClipPreviewer *previewer = ClipPreviewer::previewer())
-        previewer->waitForPictures();
+    if (m_previewer)
+        m_previewer->waitForPictures();
     WebPreviewer::waitForPictures();
 }
 
@@ -129,7 +129,8 @@ bool VuvuRozuzUva::start()
     // Each new clip gets its preview picture. A heavy picture's is drawn in
     // the background and joins the clip later; the history is saved again
     // then, as long as the clip is still kept.
-    auto *previewer = new ClipPreviewer(this);
+    m_previewer = new ClipPreviewer(this);
+    ClipPreviewer *previewer = m_previewer;
     previewer->setCreatePreview([this] { return m_prefs.createPreview(); });
     m_store->setPreviewer([previewer](const ClipRecord &r) { return previewer->createDictWithPreviewImageFor(r); });
     connect(previewer, &ClipPreviewer::previewAdded, this, [this](const ClipRecord &record) {

@@ -13,6 +13,7 @@
 class Alerts;
 class ClipControl;
 class ClipMainView;
+class ClipPreviewer;
 class ClipWindowLink;
 class CompositorWatch;
 class HotKey;
@@ -121,6 +122,9 @@ private:
     std::unique_ptr<StoreCommands> m_commands;
     // Owned by its window, which lives as long as the program.
     ClipMainView *m_mainView = nullptr;
+    // Adds the preview picture of each new clip; a child of this object,
+    // deleted first at the end so that its drawing stops before the fonts go.
+    ClipPreviewer *m_previewer = nullptr;
     StatusItem *m_statusItem = nullptr;
     QWidget *m_splashWindow = nullptr;
     CompositorWatch *m_compositor = nullptr; // a child of this object
