@@ -372,6 +372,16 @@ private slots:
 
         writer.save(file(), secondList);
         writer.waitForWrites();
+        if (change == QLatin1String("replaced") || change == QLatin1String("moved")
+            || change == QLatin1String("truncated")) {
+            // Another program's file: the writer writes nothing over it and
+            // waits for the store, which keeps that file aside and then
+            // lets it write the list anew.
+            QVERIFY(writer.waitsForStore());
+            writer.forgetFile();
+            writer.save(file(), secondList);
+            writer.waitForWrites();
+        }
         const QByteArray secondBytes = readFile(file());
         QCOMPARE(Plist::read(secondBytes).value, secondList);
         struct stat after {};

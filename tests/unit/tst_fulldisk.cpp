@@ -40,6 +40,10 @@ private slots:
         m_mounted = true;
         m_oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(m_mountPoint.path()));
+        // The history and settings live under the XDG folders, which the
+        // test runner points into the test's own home: onto the full disk.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_mountPoint.path() + QStringLiteral("/.local/share")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_mountPoint.path() + QStringLiteral("/.config")));
     }
 
     void cleanupTestCase()
