@@ -15,6 +15,7 @@
 #include "UnreadableFiles.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -95,7 +96,9 @@ void ClipControl::recoverFromOthersChange(const QString &why)
                  lost.lostClips, lost.lostBlocks, static_cast<long long>(lost.lostBytes));
     if (m_quitting || !m_services.alerts)
         return;
-    alerts().run(Alerts::Style::Warning, QStringLiteral("Clips were lost"),
+    // Told from the event loop, not from here: this runs inside the watcher,
+    // and a modal alert there would hold back the copies made meanwhile.
+    const QString message =
                  QStringLiteral("Another program changed the clip file %1 while Tessaline was running.\n\n"
                                 "%2 clip(s) and %3 piece(s) of clip data that were only in that file are "
                                 "gone. Tessaline keeps every other clip and has written them to a new "
@@ -104,6 +107,9 @@ void ClipControl::recoverFromOthersChange(const QString &why)
                      .arg(lost.lostClips)
                      .arg(lost.lostBlocks)
                      .arg(aside.isEmpty() ? QString()
-                                          : QStringLiteral("\n\nThe other program's file was kept as %1.").arg(aside)),
-                 {QStringLiteral("OK")});
+                                          : QStringLiteral("\n\nThe other program's file was kept as %1.").arg(aside));
+    QTimer::singleShot(0, this, [this, message] {
+        if (!m_quitting)
+            alerts().run(Alerts::Style::Warning, QStringLiteral("Clips were lost"), message, {QStringLiteral("OK")});
+    });
 }

@@ -282,6 +282,9 @@ private slots:
         // Said once on stderr; an alert only when something is gone.
         QVERIFY2(err.text().contains("[-] the clip file"), err.text().constData());
         QCOMPARE(err.text().count("that were only in the clip file are gone"), loses ? 1 : 0);
+        // The alert comes from the event loop, after the watcher's turn.
+        QTRY_COMPARE(f.alerts.shown.size(), loses ? 1 : 0);
+        QTest::qWait(50);
         QCOMPARE(f.alerts.shown.size(), loses ? 1 : 0);
         if (loses)
             QCOMPARE(f.alerts.shown.first().title, QStringLiteral("Clips were lost"));
