@@ -11,4 +11,4 @@ endforeach()
 # runs 200).
 tessaline_desktop_test(desktop_quit-while-busy quit-while-busy.sh)
 set_property(TEST desktop_quit-while-busy APPEND PROPERTY
-    ENVIRONMENT "OFFER=$<TARGET_FILE:tst_x11clipboard>")
+    ENVIRONMENT "OFFER=$<TARGET_FILE:tst_x11clipboard>;KEYS_HELPER=$<TARGET_FILE:keys_helper>")

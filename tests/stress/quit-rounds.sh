@@ -5,6 +5,7 @@
 # SIGTERM, in turn. Usage: quit-rounds.sh [rounds] (under run-desktop-test).
 source "$DESKTOP_LIB"
 source "$LIB_DIR/window-lib.sh"
+source "$LIB_DIR/keys-lib.sh"
 rounds=${1:-200}
 
 picture="$TEST_WORK/noise.png"
@@ -41,6 +42,8 @@ for round in $(seq 1 "$rounds"); do
            copy_file image/png "$picture" ;;
     esac
     if [ $((round % 2)) -eq 0 ]; then
+        # The bus name is taken before the keys are grabbed.
+        wait_until 10 hot_keys_registered || fail "round $round: the hot keys were not grabbed"
         xdotool key --clearmodifiers super+alt+v
     else
         kill -TERM "$TESSALINE_PID"
