@@ -14,7 +14,7 @@ export BIN="$build/source"
 [ -x "$BIN/tessaline" ] || { echo "[-] quit.sh: no program at $BIN/tessaline; run scripts/build" >&2; exit 1; }
 # keys_helper tells when the hot keys are grabbed: a quit key typed before
 # that would be lost and read as a hang.
-export KEYS_HELPER="$build/tests/desktop/keys_helper"
+export KEYS_HELPER="$build/tests/keys_helper"
 [ -x "$KEYS_HELPER" ] || { echo "[-] quit.sh: no $KEYS_HELPER; run scripts/build" >&2; exit 1; }
 export TESSALINE_TEST_TIMEOUT=$((rounds * 20 + 120))
 exec "$root/tests/with-private-home" "$root/tests/desktop/run-desktop-test" "$here/quit-rounds.sh" "$rounds"
