@@ -91,6 +91,9 @@ bool VuvuRozuzUva::start()
 
     auto pasteboard = std::make_unique<ClipboardPasteboard>();
     pasteboard->setClipSizeLimitMB(m_prefs.clipSizeLimitMB());
+    pasteboard->setRecordsPrimary(m_prefs.recordPrimarySelection());
+    connect(&m_prefs, &PrefAccess::recordPrimarySelectionChanged, pasteboard.get(),
+            &ClipboardPasteboard::setRecordsPrimary);
     m_pasteboard = std::move(pasteboard);
     m_alerts = std::make_unique<DesktopAlerts>();
     if (QGuiApplication::platformName() == u"wayland") {

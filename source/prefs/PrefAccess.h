@@ -94,6 +94,9 @@ public:
     void initLocaleDictionary();
     bool checkForDuplicates() override { return flag(QStringLiteral("checkForDuplicates")); }
     void checkForDuplicates(bool on) { setValue(QStringLiteral("checkForDuplicates"), PlistValue(on)); }
+    // Whether text selected with the mouse (PRIMARY) is recorded too.
+    bool recordPrimarySelection() { return flag(QStringLiteral("recordPrimarySelection")); }
+    void recordPrimarySelection(bool on) { setValue(QStringLiteral("recordPrimarySelection"), PlistValue(on)); }
     // "updateCheck"; its store also sets (3600 s) or removes
     // "updateCheckInterval".
     bool checkForUpdates() { return flag(QStringLiteral("updateCheck")); }
@@ -147,6 +150,8 @@ signals:
     void checkForUpdatesChanged(bool on);
     // "mouseButton" was stored.
     void mouseButtonChanged(int button);
+    // "recordPrimarySelection" was stored.
+    void recordPrimarySelectionChanged(bool on);
     void canMoveByBackgroundChanged(bool on);
 
 private:

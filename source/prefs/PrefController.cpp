@@ -101,12 +101,17 @@ void PrefController::buildPanel()
     allwaysPlain = checkBox("allwaysPlain", QStringLiteral("Always paste as plain text"), paste);
     placeClips = checkBox("placeClips", QStringLiteral("Move a pasted clip to the top"), paste);
     checkForDuplicates = checkBox("checkForDuplicates", QStringLiteral("Do not keep duplicate clips"), paste);
+    recordPrimary = checkBox("recordPrimary", QStringLiteral("Also &record text selected with the mouse"), paste);
+    recordPrimary->setToolTip(QStringLiteral("The selection that a middle click pastes (PRIMARY), once it has "
+                                             "stayed the same for half a second: what you select in a terminal "
+                                             "reaches the history without a copy."));
     dvorak = checkBox("dvorak", QStringLiteral("My Dvorak layout has no Qwerty command keys"), paste);
     dvorakMatrix = new QLabel(QStringLiteral("The paste key is looked up as Dvorak types it."), paste);
     dvorakMatrix->setObjectName(QStringLiteral("dvorakMatrix"));
     dvorakMatrix->setEnabled(false);
     for (QWidget *w : {static_cast<QWidget *>(allwaysPlain), static_cast<QWidget *>(placeClips),
-                       static_cast<QWidget *>(checkForDuplicates), static_cast<QWidget *>(dvorak),
+                       static_cast<QWidget *>(checkForDuplicates), static_cast<QWidget *>(recordPrimary),
+                       static_cast<QWidget *>(dvorak),
                        dvorakMatrix})
         pasteLayout->addWidget(w);
     layout->addWidget(paste);
@@ -235,6 +240,7 @@ void PrefController::loadPrefs()
     allwaysPlain->setChecked(settings.allwaysPastePlain());
     dateAs24h->setChecked(settings.dateAs24h());
     checkForDuplicates->setChecked(settings.checkForDuplicates());
+    recordPrimary->setChecked(settings.recordPrimarySelection());
 
     dvorakMatrix->setVisible(settings.pureDvorak().value_or(false));
 
@@ -264,6 +270,7 @@ void PrefController::Ok()
     settings.createPreview(createPreview->isChecked());
     settings.dateAs24h(dateAs24h->isChecked());
     settings.checkForDuplicates(checkForDuplicates->isChecked());
+    settings.recordPrimarySelection(recordPrimary->isChecked());
     if (mouseButton->value() != settings.mouseButton())
         settings.mouseButton(mouseButton->value());
 

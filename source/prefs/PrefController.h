@@ -110,6 +110,7 @@ public:
     QCheckBox *showStatusItem = nullptr;
     QCheckBox *dateAs24h = nullptr;
     QCheckBox *checkForDuplicates = nullptr;
+    QCheckBox *recordPrimary = nullptr;
 
 private:
     // The opacity as loaded, and where loading put the slider.

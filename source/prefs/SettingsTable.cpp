@@ -83,6 +83,11 @@ std::vector<Setting> makeTable()
                 emit s.localeDictionaryChanged();
             }),
         row("checkForDuplicates", F::Boolean, written, PlistValue(true)),
+        // Whether the PRIMARY selection (text selected with the mouse, as in
+        // a terminal) is recorded as well as the clipboard; the reader of it
+        // starts or stops at once.
+        row(row("recordPrimarySelection", F::Boolean, notWritten, PlistValue(false)), nullptr, nullptr,
+            [](PrefAccess &s, const PlistValue &v) { emit s.recordPrimarySelectionChanged(v.boolean()); }),
         // The scheduled checks' interval goes with the switch: an hour when
         // on, removed when off; both reach the disk with the switch's write.
         row(row("updateCheck", F::Boolean, notWritten, PlistValue(false), "start-up writes it back"), nullptr,

@@ -6,8 +6,14 @@
 //                                          FILE's bytes under each target T,
 //                                          in order, until it loses the
 //                                          clipboard
+//   tst_x11clipboard --offer --primary T=FILE ...
+//                                          the same for PRIMARY: a selection
+//   tst_x11clipboard --select TEXT ...     selects each text in turn, 50 ms
+//                                          apart (a selection dragged out),
+//                                          and keeps the last
 
 #include "ClipboardPasteboard.h"
+#include "ClipboardPrimarySelection.h"
 #include "PlistCodec.h"
 #include "X11TypeMapping.h"
 
@@ -44,8 +50,10 @@ QStringList plistStrings(const QByteArray &data)
 int offerMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const bool primary = argc > 2 && qstrcmp(argv[2], "--primary") == 0;
+    const QClipboard::Mode mode = primary ? QClipboard::Selection : QClipboard::Clipboard;
     auto *mime = new QMimeData;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = primary ? 3 : 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const qsizetype eq = arg.indexOf(u'=');
         QFile file(arg.mid(eq + 1));
@@ -56,14 +64,36 @@ int offerMain(int argc, char **argv)
         mime->setData(arg.left(eq), file.readAll());
     }
     QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setMimeData(mime, QClipboard::Clipboard);
-    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard && !clipboard->ownsClipboard())
+    clipboard->setMimeData(mime, mode);
+    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard, mode](QClipboard::Mode changed) {
+        if (changed == mode && !(mode == QClipboard::Selection ? clipboard->ownsSelection()
+                                                               : clipboard->ownsClipboard()))
             QCoreApplication::quit();
     });
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     std::printf("offering\n");
     std::fflush(stdout);
+    return app.exec();
+}
+
+int selectMain(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QStringList texts;
+    for (int i = 2; i < argc; ++i)
+        texts << QString::fromLocal8Bit(argv[i]);
+    auto *timer = new QTimer(&app);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, &app, [timer, &texts] {
+        QGuiApplication::clipboard()->setText(texts.takeFirst(), QClipboard::Selection);
+        if (texts.isEmpty()) {
+            timer->stop();
+            std::printf("selected\n");
+            std::fflush(stdout);
+        }
+    });
+    timer->start();
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     return app.exec();
 }
 
@@ -113,11 +143,11 @@ private:
 
     // Another program takes the clipboard with the file's bytes under one
     // target; answers once it owns the selection.
-    QProcess *xclipOffer(const QString &target, const QString &file)
+    QProcess *xclipOffer(const QString &target, const QString &file, const QString &selection = u"clipboard"_s)
     {
         auto *process = new QProcess(this);
         process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->start(u"xclip"_s, {u"-selection"_s, u"clipboard"_s, u"-quiet"_s, u"-verbose"_s,
+        process->start(u"xclip"_s, {u"-selection"_s, selection, u"-quiet"_s, u"-verbose"_s,
                                     u"-t"_s, target, u"-i"_s, file});
         m_owners << process;
         QByteArray said;
@@ -142,21 +172,33 @@ private:
         return int(said.count("Waiting for selection request number")) - 1;
     }
 
-    QProcess *qtOffer(const QStringList &targetFiles)
+    // A second copy of this program in one of its other modes; answers
+    // once it has said `ready`.
+    QProcess *helper(const QStringList &arguments, const QByteArray &ready)
     {
         auto *process = new QProcess(this);
-        process->start(QCoreApplication::applicationFilePath(), QStringList{u"--offer"_s} + targetFiles);
+        process->start(QCoreApplication::applicationFilePath(), arguments);
         m_owners << process;
         QElapsedTimer timer;
         timer.start();
         QByteArray said;
-        while (!said.contains("offering") && timer.elapsed() < 10000) {
+        while (!said.contains(ready) && timer.elapsed() < 10000) {
             QTest::qWait(5);
             said += process->readAllStandardOutput();
         }
-        if (!said.contains("offering"))
-            qWarning("the offering program did not start");
+        if (!said.contains(ready))
+            qWarning("the helper %s did not get ready", qPrintable(arguments.join(u' ')));
         return process;
+    }
+
+    QProcess *qtOffer(const QStringList &targetFiles)
+    {
+        return helper(QStringList{u"--offer"_s} + targetFiles, "offering");
+    }
+
+    static void pressFirstButton(bool down)
+    {
+        QProcess::execute(u"xdotool"_s, {down ? u"mousedown"_s : u"mouseup"_s, u"1"_s});
     }
 
     // Waits for the count to move past `before` and for a quiet moment after
@@ -168,6 +210,13 @@ private:
         while (pasteboard.changeCount() == before && timer.elapsed() < 5000)
             QTest::qWait(5);
         QTest::qWait(300);
+        return pasteboard.changeCount();
+    }
+
+    // The count once the reads of a new pasteboard's start are through.
+    static qint64 quietCount(ClipboardPasteboard &pasteboard)
+    {
+        QTest::qWait(500);
         return pasteboard.changeCount();
     }
 
@@ -443,6 +492,80 @@ private slots:
                  QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/c"));
     }
 
+    // PRIMARY only when asked for, and then only what is selected after
+    // that: not what was selected before.
+    void primaryOnlyWhenAsked()
+    {
+        ClipboardPasteboard pasteboard;
+        const qint64 start = quietCount(pasteboard);
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"p0.txt"_s, "not asked for"), u"primary"_s);
+        QTest::qWait(1200);
+        QCOMPARE(pasteboard.changeCount(), start);
+
+        pasteboard.setRecordsPrimary(true);
+        QVERIFY(pasteboard.recordsPrimary());
+        QTest::qWait(1200);
+        QCOMPARE(pasteboard.changeCount(), start);
+
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"p1.txt"_s, "asked for"), u"primary"_s);
+        QCOMPARE(settledCount(pasteboard, start), start + 1);
+        QCOMPARE(pasteboard.types(), QStringList{M::StringType});
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), QByteArray("asked for"));
+
+        pasteboard.setRecordsPrimary(false);
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"p2.txt"_s, "off again"), u"primary"_s);
+        QTest::qWait(1200);
+        QCOMPARE(pasteboard.changeCount(), start + 1);
+    }
+
+    // A selection is read once it has settled: one dragged out (a new text
+    // every 50 ms) counts once, with its last text, and none counts while
+    // the first mouse button is down.
+    void primaryCountsOnceSettled()
+    {
+        ClipboardPasteboard pasteboard;
+        pasteboard.setRecordsPrimary(true);
+        qint64 before = quietCount(pasteboard);
+        QStringList steps;
+        for (int i = 1; i <= 12; ++i)
+            steps << u"selection of %1 words"_s.arg(i);
+        helper(QStringList{u"--select"_s} + steps, "selected");
+        const qint64 after = settledCount(pasteboard, before);
+        QTest::qWait(700);
+        QCOMPARE(pasteboard.changeCount(), after);
+        QVERIFY2(after - before < steps.size(), "every step of the selection was read");
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), steps.last().toUtf8());
+
+        before = after;
+        pressFirstButton(true);
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"held.txt"_s, "button still down"), u"primary"_s);
+        QTest::qWait(1200);
+        const qint64 whileHeld = pasteboard.changeCount();
+        pressFirstButton(false);
+        QCOMPARE(whileHeld, before);
+        QCOMPARE(settledCount(pasteboard, before), before + 1);
+        QCOMPARE(pasteboard.dataForType(M::StringType).value(), QByteArray("button still down"));
+    }
+
+    // Our own PRIMARY (taken to paste into a terminal) is never read, and a
+    // selection of the text shown now (the newest clip) is no change.
+    void primaryOursOrAlreadyShownIsNoChange()
+    {
+        ClipboardPasteboard pasteboard;
+        pasteboard.setRecordsPrimary(true);
+        ClipboardPrimarySelection ours;
+        qint64 before = quietCount(pasteboard);
+        ours.offerText(u"our own paste"_s);
+        QTest::qWait(1200);
+        QCOMPARE(pasteboard.changeCount(), before);
+
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"copied.txt"_s, "copied and selected"));
+        before = settledCount(pasteboard, before);
+        xclipOffer(u"UTF8_STRING"_s, writeFile(u"selected.txt"_s, "copied and selected"), u"primary"_s);
+        QTest::qWait(1200);
+        QCOMPARE(pasteboard.changeCount(), before);
+    }
+
     void emptyDeclarationCountsOnce()
     {
         ClipboardPasteboard pasteboard;
@@ -463,6 +586,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--offer") == 0)
         return offerMain(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--select") == 0)
+        return selectMain(argc, argv);
     QGuiApplication app(argc, argv);
     TestX11Clipboard test;
     return QTest::qExec(&test, argc, argv);

@@ -148,7 +148,8 @@ private slots:
             QStringLiteral("setAutologin"), QStringLiteral("updateCheck"), QStringLiteral("placeClipsOnTop"),
             QStringLiteral("hideSplash"), QStringLiteral("showStatusItem"), QStringLiteral("allwaysPastePlain"),
             QStringLiteral("autoHide"), QStringLiteral("createPreview"), QStringLiteral("dateAs24h"),
-            QStringLiteral("checkForDuplicates"), QStringLiteral("openKey"), QStringLiteral("quitKey"),
+            QStringLiteral("checkForDuplicates"), QStringLiteral("recordPrimarySelection"),
+            QStringLiteral("openKey"), QStringLiteral("quitKey"),
             QStringLiteral("registerHotKeys"), QStringLiteral("PureDvorak"), QStringLiteral("bgColor"),
             QStringLiteral("bgColor")};
         QCOMPARE(calls, expected);
@@ -165,6 +166,7 @@ private slots:
         controller->showSplash->setChecked(false);
         controller->autoHide->setChecked(true);
         controller->dateAs24h->setChecked(false);
+        controller->recordPrimary->setChecked(true);
         controller->mouseButton->setValue(9);
         controller->setOpacityValue(0.75);
         controller->Ok();
@@ -173,6 +175,7 @@ private slots:
         QVERIFY(prefs->hideSplash());
         QVERIFY(!prefs->autoHide());
         QVERIFY(!prefs->dateAs24h());
+        QVERIFY(prefs->recordPrimarySelection());
         QCOMPARE(prefs->mouseButton(), 9);
         QVERIFY(qAbs(prefs->opacity() - 0.75) < 0.001); // 16 bits a component
     }

@@ -48,6 +48,8 @@ class TestSettingsTable : public QObject
             {QStringLiteral("createPreview"), [](PrefAccess &p) { return PlistValue(p.createPreview()); }},
             {QStringLiteral("dateAs24h"), [](PrefAccess &p) { return PlistValue(p.dateAs24h()); }},
             {QStringLiteral("checkForDuplicates"), [](PrefAccess &p) { return PlistValue(p.checkForDuplicates()); }},
+            {QStringLiteral("recordPrimarySelection"),
+             [](PrefAccess &p) { return PlistValue(p.recordPrimarySelection()); }},
             {QStringLiteral("updateCheck"), [](PrefAccess &p) { return PlistValue(p.checkForUpdates()); }},
             {QStringLiteral("mouseButton"), [](PrefAccess &p) { return PlistValue(p.mouseButton()); }},
             {QStringLiteral("updateServer"), [](PrefAccess &p) { return PlistValue(p.updateServer()); }},
@@ -96,6 +98,7 @@ private slots:
         row("createPreview", bools(true), true);
         row("dateAs24h", bools(true), true);
         row("checkForDuplicates", bools(true), true);
+        row("recordPrimarySelection", bools(false), false);
         row("updateCheck", bools(false), false);
         row("mouseButton", PlistValue(0), false);
         row("updateServer", PlistValue(QString()), false);

@@ -66,15 +66,56 @@ ClipboardSnapshot ClipboardPasteboard::inProcessSnapshot() const
 
 ClipboardPasteboard::~ClipboardPasteboard()
 {
-    m_reader.reset(); // no snapshot is handed over from here on
+    // No snapshot is handed over from here on.
+    m_primaryReader.reset();
+    m_reader.reset();
 }
 
 void ClipboardPasteboard::setClipSizeLimitMB(int megabytes)
 {
-    if (!m_reader)
+    m_sizeLimit = megabytes > 0 ? qint64(megabytes) * 1024 * 1024 : X11ClipboardReader::DefaultSizeLimit;
+    if (m_reader)
+        m_reader->setSizeLimit(m_sizeLimit);
+    if (m_primaryReader)
+        m_primaryReader->setSizeLimit(m_sizeLimit);
+}
+
+void ClipboardPasteboard::setRecordsPrimary(bool on)
+{
+    if (!m_qtConnection || on == recordsPrimary())
         return;
-    m_reader->setSizeLimit(megabytes > 0 ? qint64(megabytes) * 1024 * 1024
-                                         : X11ClipboardReader::DefaultSizeLimit);
+    if (!on) {
+        m_primaryReader.reset();
+        return;
+    }
+    m_primaryReader = std::make_unique<X11ClipboardReader>(
+        m_ourIds,
+        [this](const ClipboardSnapshot &snapshot) {
+            QMetaObject::invokeMethod(
+                this, [this, snapshot] { takePrimarySnapshot(snapshot); }, Qt::QueuedConnection);
+        },
+        X11ClipboardReader::Selection::Primary);
+    if (!m_primaryReader->isRunning()) {
+        m_primaryReader.reset();
+        return;
+    }
+    m_primaryReader->setSizeLimit(m_sizeLimit);
+}
+
+void ClipboardPasteboard::takePrimarySnapshot(const ClipboardSnapshot &snapshot)
+{
+    // Read before the reader was stopped, one of ours, or nothing readable.
+    if (!m_primaryReader || m_ourIds.owns(snapshot.owner) || snapshot.types.isEmpty())
+        return;
+    // Selecting text and copying it gives the same text twice; so does
+    // selecting the text of a clip just pasted. The text shown now is the
+    // newest clip's: only a different one is a new clip.
+    const QByteArray text = snapshot.data.value(X11TypeMapping::StringType);
+    if (!text.isEmpty() && dataForType(X11TypeMapping::StringType) == text)
+        return;
+    m_showingOwn = false;
+    m_snapshot = snapshot;
+    countChange();
 }
 
 void ClipboardPasteboard::takeSnapshot(const ClipboardSnapshot &snapshot)

@@ -28,6 +28,12 @@ struct xcb_connection_t;
 // owner window of this program's Qt connection, and a snapshot that was read
 // before our write but arrives after it is dropped.
 //
+// On request, PRIMARY too (the selection a terminal user makes with the
+// mouse): a second reader hands over each selection once it has settled,
+// and it is shown like another program's copy. A selection whose text is
+// the text shown now (a selection just copied, or the clip we just pasted)
+// is no change; one of our own is never read.
+//
 // Without X11 (Qt's offscreen platform of the tests) there is no reader: the
 // clipboard lives in this process and a change is read from it at once.
 class ClipboardPasteboard : public Pasteboard
@@ -53,8 +59,14 @@ public:
     // a clip past it is skipped. Non-positive values mean the default.
     void setClipSizeLimitMB(int megabytes);
 
+    // Starts or stops reading PRIMARY as well; off at first. Nothing
+    // without X11.
+    void setRecordsPrimary(bool on);
+    bool recordsPrimary() const { return m_primaryReader != nullptr; }
+
 private:
     void takeSnapshot(const ClipboardSnapshot &snapshot);
+    void takePrimarySnapshot(const ClipboardSnapshot &snapshot);
     bool snapshotIsCurrent(const ClipboardSnapshot &snapshot) const;
     ClipboardSnapshot inProcessSnapshot() const;
     void countChange();
@@ -79,5 +91,7 @@ private:
     xcb_connection_t *m_qtConnection = nullptr;
     X11ClientIds m_ourIds;
     std::unique_ptr<X11ClipboardReader> m_reader;
+    std::unique_ptr<X11ClipboardReader> m_primaryReader;
+    qint64 m_sizeLimit = X11ClipboardReader::DefaultSizeLimit;
     ClipboardSnapshot m_snapshot;
 };

@@ -32,6 +32,12 @@ using namespace std::chrono_literals;
 // Part of the watcher's contract: a change is noticed within half a second
 // even where no XFixes notice arrives.
 constexpr auto OwnerPollInterval = 500ms;
+// PRIMARY is read once it has stayed the same this long: a selection being
+// dragged out, or extended key by key, changes many times a second.
+constexpr auto PrimarySettleTime = 500ms;
+// While the first mouse button is down a selection may still grow; the
+// button is looked at again this often.
+constexpr auto HeldButtonRecheck = 100ms;
 // An owner that sends nothing for this long while a target is read is given
 // up on for that target.
 constexpr auto NoProgressLimit = 5s;
@@ -76,8 +82,9 @@ void sayTooLarge(const QString &target, qint64 atLeast, qint64 budget, qint64 li
 class X11ClipboardReader::Session
 {
 public:
-    Session(X11ClientIds ours, Deliver deliver, const std::atomic<qint64> &sizeLimit)
-        : m_ours(ours), m_deliver(std::move(deliver)), m_sizeLimit(sizeLimit)
+    Session(X11ClientIds ours, Deliver deliver, const std::atomic<qint64> &sizeLimit, Selection selection)
+        : m_ours(ours), m_deliver(std::move(deliver)), m_sizeLimit(sizeLimit),
+          m_settles(selection == Selection::Primary), m_what(m_settles ? "PRIMARY" : "clipboard")
     {
     }
     ~Session();
@@ -98,9 +105,20 @@ private:
     enum class Fetch { Ok, Failed, Abandoned };
     using Accept = std::function<bool(const xcb_generic_event_t &)>;
 
-    bool interrupted() const { return m_pending.has_value() || m_stop.load() || m_broken; }
-    Wait waitFor(Clock::time_point deadline, const Accept &accept);
+    // A newer change (one still settling included) ends the read under way.
+    bool interrupted() const
+    {
+        return m_pending.has_value() || m_settling.has_value() || m_stop.load() || m_broken;
+    }
+    // Waits for an accepted event, the deadline, a stop, or a change; a
+    // change still settling counts only when `settlingEnds` says so, else
+    // only a notice that comes during this wait does.
+    Wait waitFor(Clock::time_point deadline, const Accept &accept, bool settlingEnds = true);
     void noteEvent(const xcb_generic_event_t &event);
+    // A change of owner (or of the owner's time): read at once, or, for a
+    // settling selection, once it has stayed for the settle time.
+    void notice(Change change);
+    bool firstButtonHeld();
     void dropLateAnswer(const xcb_generic_event_t &event);
     void drainEvents();
 
@@ -121,6 +139,8 @@ private:
     X11ClientIds m_ours;
     Deliver m_deliver;
     const std::atomic<qint64> &m_sizeLimit;
+    const bool m_settles; // PRIMARY: read once it has settled
+    const char *const m_what; // the selection, in messages
 
     xcb_connection_t *m_connection = nullptr;
     int m_wakeFd = -1;
@@ -129,7 +149,7 @@ private:
 
     xcb_window_t m_root = XCB_NONE;
     xcb_window_t m_watchWindow = XCB_NONE;
-    xcb_atom_t m_clipboard = XCB_NONE;
+    xcb_atom_t m_selection = XCB_NONE;
     xcb_atom_t m_targets = XCB_NONE;
     xcb_atom_t m_incr = XCB_NONE;
     xcb_atom_t m_timeProperty = XCB_NONE;
@@ -139,6 +159,10 @@ private:
     // The newest change not handled yet; set by XFixes notices and polls.
     std::optional<Change> m_pending;
     xcb_window_t m_lastOwner = XCB_NONE;
+    // A change of a settling selection, and when it will have settled.
+    std::optional<Change> m_settling;
+    Clock::time_point m_settleDue;
+    quint64 m_notices = 0; // grows with every notice
 
     // The read in progress: a requestor window made for it (destroyed
     // afterwards, so answers to an abandoned read have nowhere to go), its
@@ -165,7 +189,7 @@ bool X11ClipboardReader::Session::open()
     int screenNumber = 0;
     m_connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(m_connection)) {
-        std::fprintf(stderr, "[-] the clipboard reader cannot open the X display\n");
+        std::fprintf(stderr, "[-] the %s reader cannot open the X display\n", m_what);
         return false;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
@@ -175,7 +199,7 @@ bool X11ClipboardReader::Session::open()
         return false;
     m_root = screens.data->root;
 
-    m_clipboard = intern("CLIPBOARD");
+    m_selection = intern(m_settles ? "PRIMARY" : "CLIPBOARD");
     m_targets = intern("TARGETS");
     m_incr = intern("INCR");
     m_timeProperty = intern("_TESSALINE_CLIPBOARD_TIME");
@@ -190,14 +214,14 @@ bool X11ClipboardReader::Session::open()
             m_hasXfixes = true;
             m_xfixesNotify = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
             xcb_xfixes_select_selection_input(
-                m_connection, m_watchWindow, m_clipboard,
+                m_connection, m_watchWindow, m_selection,
                 XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
                     | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
                     | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
         }
     }
     if (!m_hasXfixes)
-        std::fprintf(stderr, "[-] the X server has no XFixes: clipboard changes are noticed by polling only\n");
+        std::fprintf(stderr, "[-] the X server has no XFixes: %s changes are noticed by polling only\n", m_what);
 
     m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     xcb_flush(m_connection);
@@ -218,11 +242,16 @@ void X11ClipboardReader::Session::breakConnection()
 
 void X11ClipboardReader::Session::run()
 {
-    // Whatever is on the clipboard at start is read like a change.
     const xcb_window_t first = currentOwner();
     drainEvents();
-    if (!m_pending && first != XCB_NONE)
+    if (m_settles) {
+        // A selection made before the reader started is not read: only the
+        // ones the user makes from now on.
+        m_lastOwner = first;
+    } else if (!m_pending && first != XCB_NONE) {
+        // Whatever is on the clipboard at start is read like a change.
         m_pending = Change{first, XCB_CURRENT_TIME};
+    }
 
     // XFixes tells of every change of owner: with it the owner is never
     // polled, and the thread sleeps until the X server or the program has
@@ -238,7 +267,21 @@ void X11ClipboardReader::Session::run()
             handleChange(change);
             continue;
         }
-        switch (waitFor(nextPoll, nullptr)) {
+        Clock::time_point deadline = nextPoll;
+        if (m_settling) {
+            if (Clock::now() >= m_settleDue) {
+                if (firstButtonHeld()) {
+                    m_settleDue = Clock::now() + HeldButtonRecheck;
+                } else {
+                    m_pending = m_settling;
+                    m_settling.reset();
+                }
+                continue;
+            }
+            deadline = std::min(deadline, m_settleDue);
+        }
+        // A notice that comes while a change settles puts its time off.
+        switch (waitFor(deadline, nullptr, false)) {
         case Wait::Stopped:
             continue;
         case Wait::Changed:
@@ -250,19 +293,45 @@ void X11ClipboardReader::Session::run()
         case Wait::TimedOut:
             break;
         }
+        if (Clock::now() < nextPoll)
+            continue; // woken for the settle time
         nextPoll = nextPollFromNow();
         const xcb_window_t owner = currentOwner();
         drainEvents(); // a notice of the same change is here by now
-        if (!m_pending && owner != m_lastOwner)
-            m_pending = Change{owner, XCB_CURRENT_TIME};
+        if (!m_pending && !m_settling && owner != m_lastOwner)
+            notice(Change{owner, XCB_CURRENT_TIME});
     }
     if (m_broken && !m_stop.load())
-        std::fprintf(stderr, "[-] the clipboard reader lost its X connection\n");
+        std::fprintf(stderr, "[-] the %s reader lost its X connection\n", m_what);
+}
+
+void X11ClipboardReader::Session::notice(Change change)
+{
+    if (!m_settles) {
+        m_pending = change;
+        return;
+    }
+    m_settling = change;
+    m_settleDue = Clock::now() + PrimarySettleTime;
+    ++m_notices;
+}
+
+bool X11ClipboardReader::Session::firstButtonHeld()
+{
+    XcbReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    if (!pointer) {
+        if (xcb_connection_has_error(m_connection))
+            m_broken = true;
+        return false;
+    }
+    return (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
 }
 
 X11ClipboardReader::Session::Wait
-X11ClipboardReader::Session::waitFor(Clock::time_point deadline, const Accept &accept)
+X11ClipboardReader::Session::waitFor(Clock::time_point deadline, const Accept &accept, bool settlingEnds)
 {
+    const quint64 noticesBefore = m_notices;
     for (;;) {
         while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection)) {
             XcbReply<xcb_generic_event_t> event(raw);
@@ -275,7 +344,7 @@ X11ClipboardReader::Session::waitFor(Clock::time_point deadline, const Accept &a
             m_broken = true;
         if (m_broken || m_stop.load())
             return Wait::Stopped;
-        if (m_pending)
+        if (m_pending || (m_settling && (settlingEnds || m_notices != noticesBefore)))
             return Wait::Changed;
         int timeout = -1; // no deadline: until an event or the wake-up
         if (deadline != Clock::time_point::max()) {
@@ -299,13 +368,13 @@ void X11ClipboardReader::Session::noteEvent(const xcb_generic_event_t &event)
     if (!m_hasXfixes || eventType(event) != m_xfixesNotify)
         return;
     const auto &notice = reinterpret_cast<const xcb_xfixes_selection_notify_event_t &>(event);
-    if (notice.selection != m_clipboard)
+    if (notice.selection != m_selection)
         return;
     // A window destroyed or a client gone leaves the selection without an
     // owner; those notices name no owner.
     const xcb_timestamp_t taken =
         notice.owner == XCB_NONE ? xcb_timestamp_t(XCB_CURRENT_TIME) : notice.selection_timestamp;
-    m_pending = Change{notice.owner, taken};
+    this->notice(Change{notice.owner, taken});
 }
 
 void X11ClipboardReader::Session::dropLateAnswer(const xcb_generic_event_t &event)
@@ -331,8 +400,10 @@ void X11ClipboardReader::Session::handleChange(Change change)
 {
     m_lastOwner = change.owner;
     if (change.owner == XCB_NONE) {
-        // The owner ended: an empty clipboard.
-        m_deliver(ClipboardSnapshot{});
+        // The owner ended: an empty clipboard. An ended selection is no new
+        // selection of the user's.
+        if (!m_settles)
+            m_deliver(ClipboardSnapshot{});
         return;
     }
     if (m_ours.owns(change.owner))
@@ -378,8 +449,8 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::Session::readSnapshot(const
         if (!atoms.empty())
             std::memcpy(atoms.data(), targetList.constData(), atoms.size() * sizeof(xcb_atom_t));
         if (atoms.size() > size_t(MaxTargets)) {
-            std::fprintf(stderr, "[-] the clipboard owner offers %zu targets; only the first %d are read\n",
-                         atoms.size(), MaxTargets);
+            std::fprintf(stderr, "[-] the %s owner offers %zu targets; only the first %d are read\n",
+                         m_what, atoms.size(), MaxTargets);
             atoms.resize(MaxTargets);
         }
         const QStringList names = atomNames(atoms);
@@ -428,7 +499,7 @@ std::optional<ClipboardSnapshot> X11ClipboardReader::Session::readSnapshot(const
     if (interrupted())
         return std::nullopt;
     if (owner != change.owner) {
-        m_pending = Change{owner, XCB_CURRENT_TIME};
+        notice(Change{owner, XCB_CURRENT_TIME});
         return std::nullopt;
     }
     return snapshot;
@@ -444,8 +515,8 @@ X11ClipboardReader::Session::Fetch X11ClipboardReader::Session::fetch(xcb_atom_t
     const xcb_atom_t propertyAtom = requestProperty(m_requestCount++);
     if (propertyAtom == XCB_NONE)
         return interrupted() ? Fetch::Abandoned : Fetch::Failed;
-    m_waiting = {m_requestor, m_clipboard, target, propertyAtom, m_time};
-    xcb_convert_selection(m_connection, m_requestor, m_clipboard, target, propertyAtom, m_time);
+    m_waiting = {m_requestor, m_selection, target, propertyAtom, m_time};
+    xcb_convert_selection(m_connection, m_requestor, m_selection, target, propertyAtom, m_time);
     xcb_flush(m_connection);
 
     xcb_selection_notify_event_t answer{};
@@ -461,7 +532,8 @@ X11ClipboardReader::Session::Fetch X11ClipboardReader::Session::fetch(xcb_atom_t
     if (waited == Wait::Changed || waited == Wait::Stopped)
         return Fetch::Abandoned;
     if (waited == Wait::TimedOut) {
-        std::fprintf(stderr, "[-] the clipboard owner did not answer for %s within 5 s\n", qPrintable(name));
+        std::fprintf(stderr, "[-] the %s owner did not answer for %s within 5 s\n", m_what,
+                     qPrintable(name));
         return Fetch::Failed;
     }
     if (answer.property == XCB_NONE)
@@ -526,8 +598,8 @@ X11ClipboardReader::Session::Fetch X11ClipboardReader::Session::readIncrementall
         if (waited == Wait::Changed || waited == Wait::Stopped)
             return Fetch::Abandoned;
         if (waited == Wait::TimedOut) {
-            std::fprintf(stderr, "[-] the clipboard owner stalled while sending %s (%s received)\n",
-                         qPrintable(name), megabytes(received.size()).constData());
+            std::fprintf(stderr, "[-] the %s owner stalled while sending %s (%s received)\n",
+                         m_what, qPrintable(name), megabytes(received.size()).constData());
             return Fetch::Failed;
         }
         // Reading the whole piece deletes it, which asks for the next one.
@@ -562,7 +634,7 @@ XcbReply<xcb_get_property_reply_t> X11ClipboardReader::Session::property(xcb_ato
 xcb_window_t X11ClipboardReader::Session::currentOwner()
 {
     XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, m_clipboard), nullptr));
+        m_connection, xcb_get_selection_owner(m_connection, m_selection), nullptr));
     if (!reply) {
         if (xcb_connection_has_error(m_connection))
             m_broken = true;
@@ -658,15 +730,16 @@ QStringList X11ClipboardReader::Session::atomNames(const std::vector<xcb_atom_t>
     return names;
 }
 
-X11ClipboardReader::X11ClipboardReader(X11ClientIds ours, Deliver deliver)
-    : m_session(std::make_unique<Session>(ours, std::move(deliver), m_sizeLimit))
+X11ClipboardReader::X11ClipboardReader(X11ClientIds ours, Deliver deliver, Selection selection)
+    : m_session(std::make_unique<Session>(ours, std::move(deliver), m_sizeLimit, selection))
 {
     if (!m_session->open()) {
         m_session.reset();
         return;
     }
     m_thread = QThread::create([session = m_session.get()] { session->run(); });
-    m_thread->setObjectName(QStringLiteral("clipboard reader"));
+    m_thread->setObjectName(selection == Selection::Primary ? QStringLiteral("PRIMARY reader")
+                                                            : QStringLiteral("clipboard reader"));
     m_thread->start();
 }
 

@@ -29,8 +29,8 @@ struct X11ClientIds {
     bool owns(quint32 window) const { return mask != 0 && window != 0 && (window & ~mask) == base; }
 };
 
-// Reads other programs' CLIPBOARD on a thread of its own, with an X
-// connection of its own, so that an owner that is slow, stalls or never
+// Reads other programs' CLIPBOARD (or PRIMARY) on a thread of its own, with
+// an X connection of its own, so that an owner that is slow, stalls or never
 // answers costs this thread time and never the program's event loop.
 //
 // The thread learns of a new owner from XFixes selection events (and checks
@@ -43,14 +43,25 @@ struct X11ClientIds {
 // is being read, the read is thrown away and the new owner is read instead.
 //
 // Changes made by `ours` (the program's own clipboard, served by Qt on
-// another connection) are not read: the pasteboard counts them itself.
+// another connection, and the PRIMARY it takes to paste into terminals) are
+// not read: the pasteboard counts them itself, or they are no one's new data.
+//
+// PRIMARY changes with every selection the user makes, many times a second
+// while a selection is dragged out. Its reader waits until the selection
+// has settled: no new owner (or owner's time) for half a second and the
+// first mouse button up; only then is it read, and a newer change while it
+// is read throws the read away. What PRIMARY held when the reader started is
+// not read (it was selected before anybody asked for it), and an owner that
+// ends is no change to hand over.
 class X11ClipboardReader
 {
 public:
     // Called on the reader thread with each complete snapshot.
     using Deliver = std::function<void(const ClipboardSnapshot &)>;
 
-    X11ClipboardReader(X11ClientIds ours, Deliver deliver);
+    enum class Selection { Clipboard, Primary };
+
+    X11ClipboardReader(X11ClientIds ours, Deliver deliver, Selection selection = Selection::Clipboard);
     ~X11ClipboardReader(); // stops the thread and waits for it
 
     // False when no X connection could be opened (said on stderr).
