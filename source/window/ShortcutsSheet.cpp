@@ -13,10 +13,13 @@ ShortcutsSheet::ShortcutsSheet(QWidget *parent)
 {
     setObjectName(QStringLiteral("shortcutsSheet"));
     setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
+    // Opened from the clip window's menu, it comes up over that window,
+    // which floats above other programs' windows.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
 
     const auto keys = ClipKeys::rows();
     const auto gestures = ClipKeys::gestures();
-    auto *table = new QTableWidget(int(keys.size() + gestures.size()), 2, this);
+    auto *table = m_table = new QTableWidget(int(keys.size() + gestures.size()), 2, this);
     table->setObjectName(QStringLiteral("shortcutsTable"));
     table->setHorizontalHeaderLabels({QStringLiteral("Key or gesture"), QStringLiteral("What it does")});
     table->verticalHeader()->hide();
@@ -44,6 +47,14 @@ ShortcutsSheet::ShortcutsSheet(QWidget *parent)
     layout->addWidget(table);
     layout->addWidget(buttons);
     resize(760, 560);
+}
+
+void ShortcutsSheet::showEvent(QShowEvent *event)
+{
+    // The rows' heights follow their wrapped text at the columns' final
+    // widths, known once the sheet is laid out.
+    QDialog::showEvent(event);
+    m_table->resizeRowsToContents();
 }
 
 ShortcutsSheet *ShortcutsSheet::showTheSheet()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QTableWidget;
+
 // The "Keyboard Shortcuts" sheet: every row of the clip window's key table,
 // then the mouse gestures, each with what it does in plain words.
 class ShortcutsSheet : public QDialog
@@ -12,4 +14,10 @@ public:
 
     // Shows the one sheet (made on first use, raised when already open).
     static ShortcutsSheet *showTheSheet();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QTableWidget *m_table = nullptr;
 };
