@@ -10,3 +10,10 @@ tessaline_desktop_test(desktop_installed installed.sh)
 set_property(TEST desktop_installed APPEND PROPERTY ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR}")
 # An idle program wakes up for nothing.
 tessaline_desktop_test(desktop_idle-wakeups idle-wakeups.sh)
+# Under openbox, as on a lightweight desktop: the contrast of the window's
+# texts (with xcompmgr as the compositor), the preferences on a small
+# screen, and the shortcuts sheet from the window's and the tray's menus.
+tessaline_desktop_test(desktop_shortcuts-sheet shortcuts-sheet.sh)
+foreach(wm_test window-contrast prefs-small-screen shortcuts-sheet)
+    set_property(TEST desktop_${wm_test} APPEND PROPERTY ENVIRONMENT "TESSALINE_TEST_WM=openbox")
+endforeach()
