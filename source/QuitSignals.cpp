@@ -61,6 +61,13 @@ void QuitSignals::readSignal()
     unsigned char byte = 0;
     while (::read(signalPipe[0], &byte, 1) == 1)
         m_requested = true;
-    if (m_requested)
+    if (!m_requested)
+        return;
+    // quit() does nothing while the main loop has not started; exit() also
+    // ends a modal alert's loop, such as the welcome alert's at a first
+    // start, which would otherwise keep the program up until answered.
+    if (m_mainLoop)
         QCoreApplication::quit();
+    else
+        QCoreApplication::exit(0);
 }

@@ -20,10 +20,15 @@ public:
 
     // A signal came before the event loop ran (while starting up).
     bool requested() const { return m_requested; }
+    // The main event loop runs from now on: a signal quits it. Before, a
+    // signal ends whatever loop waits (a start-up alert's) and start-up
+    // goes on to its end, where main() asks requested().
+    void mainLoopStarts() { m_mainLoop = true; }
 
 private:
     void readSignal();
 
     QSocketNotifier *m_notifier = nullptr;
     bool m_requested = false;
+    bool m_mainLoop = false;
 };

@@ -45,5 +45,6 @@ int main(int argc, char **argv)
         return 0; // the store finishes its last save as it goes
     if (showWhenStarted)
         app.openKey();
+    quitSignals.mainLoopStarts();
     return app.exec();
 }
