@@ -422,7 +422,15 @@ void ClipMainView::contextMenuEvent(QContextMenuEvent *event)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (m_services.showPrefs)
         menu->addAction(QStringLiteral("Preferences..."), this, &ClipMainView::showPrefs);
-    menu->addAction(QStringLiteral("Keyboard Shortcuts..."), this, [] { ShortcutsSheet::showTheSheet(); })
+    menu->addAction(QStringLiteral("Keyboard Shortcuts..."), this, [this] {
+            // A clip window that hides when it loses the keyboard would
+            // close as the sheet takes it, and give the keyboard back to
+            // the program in front, away from the sheet: it closes first.
+            const bool autoHide = m_services.autoHide ? m_services.autoHide() : true;
+            if (autoHide && m_myWindow->isVisible())
+                m_myWindow->close();
+            ShortcutsSheet::showTheSheet();
+        })
         ->setObjectName(QStringLiteral("showShortcuts"));
     menu->popup(event->globalPos());
     event->accept();

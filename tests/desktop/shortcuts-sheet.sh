@@ -7,10 +7,10 @@ source "$(dirname "$0")/window-lib.sh"
 command -v trayer >/dev/null || fail "trayer is not installed (scripts/install-deps --test)"
 SHEET_TITLE="Keyboard Shortcuts"
 
+# close_sheet: the sheet has the keyboard, and Escape closes it.
+sheet_has_focus() { [ "$(focused_window_name)" = "$SHEET_TITLE" ]; }
 close_sheet() {
-    local sheet
-    sheet=$(wait_for_window "$SHEET_TITLE") || fail "no sheet to close"
-    xdotool windowactivate --sync "$sheet" 2>/dev/null || xdotool windowfocus --sync "$sheet"
+    wait_until 5 sheet_has_focus || fail "the sheet does not have the keyboard ($(focused_window_name) has)"
     xdotool key --clearmodifiers Escape
     wait_until 5 window_gone "$SHEET_TITLE" || fail "Escape did not close the sheet"
 }
