@@ -13,6 +13,7 @@
 # medians side by side.
 source "$DESKTOP_LIB"
 source "$(dirname "$0")/../tests/desktop/window-lib.sh"
+source "$(dirname "$0")/../tests/desktop/switches-lib.sh"
 
 ROUNDS=${1:-5}
 IDLE=${2:-60}
@@ -46,10 +47,15 @@ start_and_time() {
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# Voluntary and involuntary context switches of all threads of a process.
-switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null \
-        | awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n }'
+# The resident memory split as the kernel sees it (smaps_rollup, KiB):
+# private pages are the program's own (its heap, stacks, written data);
+# shared pages are mostly library code and fonts that other programs map
+# too (Pss shares them out among the processes that map them).
+memory_split() {
+    awk '/^(Rss|Pss|Private_Clean|Private_Dirty|Shared_Clean|Shared_Dirty|Anonymous):/ { m[$1] = $2 }
+        END { printf "private %d KiB (anonymous %d), shared %d KiB, Pss %d KiB",
+                  m["Private_Clean:"] + m["Private_Dirty:"], m["Anonymous:"],
+                  m["Shared_Clean:"] + m["Shared_Dirty:"], m["Pss:"] }' "/proc/$1/smaps_rollup"
 }
 
 stop_pid() {
@@ -66,16 +72,15 @@ for round in $(seq "$ROUNDS"); do
     ms=$STARTED_MS pid=$STARTED_PID
     sleep 2
     kib=$(rss_kib "$pid")
-    echo "round $round: tessaline answers after $ms ms; resident $kib KiB"
+    echo "round $round: tessaline answers after $ms ms; resident $kib KiB: $(memory_split "$pid")"
     echo "$ms" >>"$TEST_WORK/tessaline.start"
     echo "$kib" >>"$TEST_WORK/tessaline.rss"
     if [ "$round" -eq "$ROUNDS" ]; then
         # Settled (the splash closes after 5 s), then idle.
         sleep 6
-        before=$(switches "$pid")
-        sleep "$IDLE"
-        after=$(switches "$pid")
-        tessaline_idle=$((after - before))
+        tessaline_settled="$(rss_kib "$pid") KiB: $(memory_split "$pid")"
+        count_switches "$pid" "$IDLE"
+        tessaline_idle="$SWITCHES ($(threads_note))"
     fi
     stop_pid "$pid"
 
@@ -83,15 +88,14 @@ for round in $(seq "$ROUNDS"); do
     ms=$STARTED_MS pid=$STARTED_PID
     sleep 2
     kib=$(rss_kib "$pid")
-    echo "round $round: bus_peer answers after $ms ms; resident $kib KiB"
+    echo "round $round: bus_peer answers after $ms ms; resident $kib KiB: $(memory_split "$pid")"
     echo "$ms" >>"$TEST_WORK/peer.start"
     echo "$kib" >>"$TEST_WORK/peer.rss"
     if [ "$round" -eq "$ROUNDS" ]; then
         sleep 6
-        before=$(switches "$pid")
-        sleep "$IDLE"
-        after=$(switches "$pid")
-        peer_idle=$((after - before))
+        peer_settled="$(rss_kib "$pid") KiB: $(memory_split "$pid")"
+        count_switches "$pid" "$IDLE"
+        peer_idle="$SWITCHES ($(threads_note))"
     fi
     stop_pid "$pid"
 done
@@ -102,5 +106,6 @@ t_rss=$(median <"$TEST_WORK/tessaline.rss")
 p_rss=$(median <"$TEST_WORK/peer.rss")
 echo "start to the bus answering (median of $ROUNDS): tessaline $t_start ms, bus_peer $p_start ms, ratio $(awk "BEGIN { printf \"%.2f\", $t_start / $p_start }")"
 echo "resident memory (median of $ROUNDS): tessaline $(awk "BEGIN { printf \"%.1f\", $t_rss / 1024 }") MiB, bus_peer $(awk "BEGIN { printf \"%.1f\", $p_rss / 1024 }") MiB, ratio $(awk "BEGIN { printf \"%.2f\", $t_rss / $p_rss }")"
+echo "resident memory 8 s after start (last round, the splash gone): tessaline $tessaline_settled; bus_peer $peer_settled"
 echo "context switches in $IDLE s idle: tessaline (12 clips) $tessaline_idle, bus_peer $peer_idle"
 pass "measured"
