@@ -208,6 +208,16 @@ bool VuvuRozuzUva::start()
 
 void VuvuRozuzUva::startPrefs()
 {
+    connect(m_singleInstance, &SingleInstance::prefsRequested, this, &VuvuRozuzUva::showPrefs);
+}
+
+PrefController *VuvuRozuzUva::prefsPanel()
+{
+    // Built when first asked for: a panel of some thirty controls that most
+    // runs never open would otherwise be built, and its code and fonts
+    // loaded, at every start.
+    if (m_prefController)
+        return m_prefController;
     PrefControllerServices services;
     services.settings = &m_prefs;
     services.alerts = m_alerts.get();
@@ -225,13 +235,13 @@ void VuvuRozuzUva::startPrefs()
     services.programPath = QCoreApplication::applicationFilePath();
     // The controller registers itself, as the panel's owner, with this object.
     prefController(new PrefController(services, this));
-    connect(m_singleInstance, &SingleInstance::prefsRequested, this, &VuvuRozuzUva::showPrefs);
+    return m_prefController;
 }
 
 void VuvuRozuzUva::showPrefs()
 {
-    if (m_prefController)
-        m_prefController->showPrefs();
+    if (m_store)
+        prefsPanel()->showPrefs();
 }
 
 ClipWindowLink *VuvuRozuzUva::controller() const

@@ -58,9 +58,11 @@ public:
     // also answers the store's and the paste engine's settings interfaces).
     PrefAccess &settings() { return m_prefs; }
     Preferences &defaults() { return m_prefs.defaults(); }
-    // The preferences panel's controller (made at start-up).
+    // The preferences panel's controller: none until the panel is first
+    // opened; prefsPanel() makes it then.
     PrefController *prefController() const { return m_prefController; }
     void prefController(PrefController *controller) { m_prefController = controller; }
+    PrefController *prefsPanel();
     // Opens the preferences panel.
     void showPrefs();
 

@@ -148,9 +148,14 @@ int removeStaleTemporaries(const QString &path)
     const QFileInfo info(path);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
     int removed = 0;
-    const QFileInfoList found = QDir(info.path()).entryInfoList(
-        {temporaryPrefix(info) + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    // Matched by prefix here rather than by a name filter, which Qt turns
+    // into a regular expression: that would load the expression library
+    // into the process for this one look.
+    const QString prefix = temporaryPrefix(info);
+    const QFileInfoList found = QDir(info.path()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &temporary : found) {
+        if (!temporary.fileName().startsWith(prefix))
+            continue;
         if (temporary.lastModified().toUTC() < before && QFile::remove(temporary.filePath()))
             ++removed;
     }

@@ -1,12 +1,14 @@
 #include "ColorPreview.h"
 
+#include "BuiltInPictures.h"
+
 #include <QPainter>
 
 namespace ColorPreview {
 
 QImage background()
 {
-    return QImage(QStringLiteral(":/prefs/colorPreviewBG.png"));
+    return BuiltInPictures::png(QStringLiteral(":/prefs/colorPreviewBG.png"));
 }
 
 QImage image(const QSize &size, const QColor &color, const QImage &picture)

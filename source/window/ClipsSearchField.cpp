@@ -22,7 +22,6 @@ ClipsSearchField::ClipsSearchField(QWidget *parent) : QLineEdit(parent)
     // No bezel and no focus ring: the field sits on a background of its own.
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    setClearButtonEnabled(true);
     m_hint = QStringLiteral("Search clips");
     setAccessibleDescription(m_hint);
     connect(this, &QLineEdit::textEdited, this, &ClipsSearchField::textDidChange);
@@ -30,6 +29,14 @@ ClipsSearchField::ClipsSearchField(QWidget *parent) : QLineEdit(parent)
     // from the recent searches, emptied when the window closes).
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString &text) { showCutNotice(SearchBounds::bounded(text).cut); });
+    // The clear button, which shows only while there is text, is made with
+    // the first text: the style reads its icon leaving Qt to guess the
+    // picture's format, which loads every image plug-in, and that need not
+    // happen at start-up.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.isEmpty() && !isClearButtonEnabled())
+            setClearButtonEnabled(true);
+    });
     connect(this, &QLineEdit::returnPressed, this, &ClipsSearchField::textDidEndEditing);
 }
 
