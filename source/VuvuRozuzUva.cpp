@@ -17,6 +17,7 @@
 #include "SplashView.h"
 #include "StatusItem.h"
 #include "StoreCommands.h"
+#include "UpdateChecker.h"
 #include "WebPreviewer.h"
 #include "X11CompositorWatch.h"
 #include "X11Focus.h"

@@ -29,7 +29,7 @@ class PrimarySelection;
 class SingleInstance;
 class StatusItem;
 class StoreCommands;
-class UpdateCheck;
+class UpdateChecker;
 
 // The application object: brings the system up, owns the platform services
 // of the desktop and the settings, and is where every part finds the clip
@@ -99,7 +99,9 @@ public:
     // --- update check (UpdateAccess.cpp)
     // Starts the version check of the update server now.
     void loadLatestVersion();
-    UpdateCheck *updateCheck() const { return m_updateCheck; }
+    // The update check, its module loaded at the first call; none when the
+    // module is missing or refused.
+    UpdateChecker *updateChecker();
 
     // --- mouse button (MouseButtonAccess.cpp)
     // Takes the button of the "mouseButton" setting (or lets go of it).
@@ -136,7 +138,8 @@ private:
     // dispatch goes first, while the keyboard it unregisters from is alive.
     std::shared_ptr<KeyboardServices> m_keyboard;
     std::shared_ptr<HotKeyDispatch> m_hotKeys;
-    UpdateCheck *m_updateCheck = nullptr;         // a child of this object
+    std::unique_ptr<UpdateChecker> m_updateChecker; // none until checks are wanted
+    bool m_updateModuleTried = false;
     MouseButtonTrigger *m_mouseButton = nullptr; // a child of this object; none without X
     PrefController *m_prefController = nullptr;  // a child of this object
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UpdateChecker.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -24,7 +26,7 @@ class QNetworkReply;
 // followed only to https addresses, a check gives up after 10 s, and a
 // version file longer than 64 bytes is refused. A failed check tries again
 // after 30 minutes.
-class UpdateCheck : public QObject
+class UpdateCheck : public QObject, public UpdateChecker
 {
     Q_OBJECT
 public:
@@ -37,14 +39,6 @@ public:
     };
     Q_ENUM(Outcome)
 
-    struct Services {
-        Alerts *alerts = nullptr;
-        std::function<bool(const QUrl &)> openUrl;
-        std::function<QString()> server; // the "updateServer" setting, read at each check
-        QString ownVersion;
-        int timeoutMs = 10 * 1000;
-    };
-
     static constexpr int retrySeconds = 30 * 60;
     static constexpr qint64 largestVersionFile = 64;
 
@@ -52,11 +46,11 @@ public:
     ~UpdateCheck() override;
 
     // Scheduled checks every intervalSeconds; 0 stops them and a pending retry.
-    void scheduleChecks(int intervalSeconds);
+    void scheduleChecks(int intervalSeconds) override;
     int scheduledInterval() const;
 
     // Starts the version check, unless one is under way.
-    void loadLatestVersion();
+    void loadLatestVersion() override;
     bool checking() const { return m_reply != nullptr; }
     // The retry after a failed check: armed, and its interval in seconds.
     bool retryArmed() const { return m_retry.isActive(); }

@@ -57,26 +57,20 @@ QImage BezierFactory::imageWithSize(QSizeF size, const QColor &fillColor, bool s
     if (pixels.isEmpty())
         return {};
 
-    // Drawn into a scratch image and copied whole into the result, so the
-    // result takes the scratch pixels, transparency included, whatever the
-    // colour's alpha.
-    QImage scratch(pixels, QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
-    {
-        QPainter p(&scratch);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath path = roundedPath(size.width(), size.height(), radius);
-        p.fillPath(path, fillColor);
-        if (stroked) {
-            // The 2-point line is centred on the path: half of it falls
-            // outside, leaving a white border about 1 point wide inside.
-            p.strokePath(path, QPen(Qt::white, 2.0));
-        }
+    // The path is filled over a transparent image: the pixels outside it
+    // stay transparent whatever the colour's alpha. (One image of the
+    // window's size; it is kept as the window's background.)
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = roundedPath(size.width(), size.height(), radius);
+    p.fillPath(path, fillColor);
+    if (stroked) {
+        // The 2-point line is centred on the path: half of it falls
+        // outside, leaving a white border about 1 point wide inside.
+        p.strokePath(path, QPen(Qt::white, 2.0));
     }
-    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter p(&result);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, scratch);
-    return result;
+    p.end();
+    return image;
 }

@@ -17,3 +17,5 @@ tessaline_desktop_test(desktop_shortcuts-sheet shortcuts-sheet.sh)
 foreach(wm_test window-contrast prefs-small-screen shortcuts-sheet)
     set_property(TEST desktop_${wm_test} APPEND PROPERTY ENVIRONMENT "TESSALINE_TEST_WM=openbox")
 endforeach()
+# Start-up leaves the plug-ins and modules a first showing does not need.
+tessaline_desktop_test(desktop_start-loads start-loads.sh)

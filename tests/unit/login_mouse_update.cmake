@@ -5,11 +5,11 @@ tessaline_unit_test(tst_loginitems
 tessaline_unit_test(tst_hidmice
     SOURCES unit/tst_hidmice.cpp
     LIBS tessaline_platform)
-if(TARGET tessaline_shell)
+if(TARGET tessaline_updatecheck)
     # Needs python3 and openssl: the test serves its own HTTPS.
     tessaline_unit_test(tst_updatecheck
         SOURCES unit/tst_updatecheck.cpp
-        LIBS tessaline_shell tessaline_platform_memory Qt6::Network)
+        LIBS tessaline_updatecheck tessaline_platform_memory Qt6::Network)
     target_compile_definitions(tst_updatecheck PRIVATE
         TESSALINE_UNIT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/unit")
 endif()
