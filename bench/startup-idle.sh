@@ -5,12 +5,16 @@
 #   BIN=build/source BUS_PEER=build/bench/bus_peer \
 #       tests/desktop/run-desktop-test bench/startup-idle.sh [rounds] [idle seconds]
 #
-# For each program and round: the time from its start until its object on
-# the bus answers (an Introspect call, answered from the program's event
-# loop), and its resident memory two seconds later. Then, once each, the
-# context switches of all its threads over the idle time (60 s by default),
-# Tessaline holding twelve clips. Prints one line per measure and the
-# medians side by side.
+# For each program and round, each program running alone: the time from its
+# start until its object on the bus answers (an Introspect call, answered
+# from the program's event loop), and its resident memory two seconds
+# later (VmRSS, with the private and shared parts from smaps_rollup; at
+# that moment Tessaline shows its splash and holds its hidden clip window,
+# the peer has no window). In the last round, once each: the resident
+# memory 8 s after start (the splash gone), then the context switches of
+# all its threads over the idle time (60 s by default), counted thread by
+# thread (switches-lib.sh), Tessaline holding twelve clips. Prints one line
+# per measure and the medians side by side.
 source "$DESKTOP_LIB"
 source "$(dirname "$0")/../tests/desktop/window-lib.sh"
 source "$(dirname "$0")/../tests/desktop/switches-lib.sh"
