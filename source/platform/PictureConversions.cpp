@@ -195,6 +195,20 @@ QByteArray PictureConversions::convert(const QImage &picture, const QString &mim
 
 std::optional<QByteArray> PictureConversions::readyBytesFor(const QString &mimeType) const
 {
+    return made().readyBytesFor(mimeType);
+}
+
+PictureConversions::Made PictureConversions::made() const
+{
+    Made made;
+    made.m_state = m_state;
+    return made;
+}
+
+std::optional<QByteArray> PictureConversions::Made::readyBytesFor(const QString &mimeType) const
+{
+    if (!m_state)
+        return std::nullopt;
     std::lock_guard lock(m_state->lock);
     const auto found = m_state->bytes.constFind(mimeType);
     if (found == m_state->bytes.constEnd())

@@ -37,12 +37,26 @@ public:
     // cannot be made or is not among the types asked for).
     QByteArray bytesFor(const QString &mimeType) const;
 
+    struct State;
+
+    // What another thread may keep of the encodings and read without
+    // waiting, also after this object has gone (nothing more is made then).
+    class Made
+    {
+    public:
+        Made() = default;
+        std::optional<QByteArray> readyBytesFor(const QString &mimeType) const;
+
+    private:
+        friend class PictureConversions;
+        std::shared_ptr<State> m_state;
+    };
+    Made made() const;
+
     // The MIME types that QImageWriter can write here.
     static QStringList writableImageTypes();
     // One conversion, on the calling thread.
     static QByteArray convert(const QImage &picture, const QString &mimeType);
-
-    struct State;
 
 signals:
     // An encoding is made (empty when it could not be); emitted on this

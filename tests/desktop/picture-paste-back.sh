@@ -1,9 +1,13 @@
 # A Qt program copies a 4K picture with QClipboard::setImage and offers it in
 # a dozen encodings: one PNG is stored, byte for byte the owner's. Pasted back
 # from the clip window, the clipboard gives those PNG bytes again and, made
-# from them, a BMP of the same size.
+# from them, a BMP of the same picture. The BMP is asked for at once, while
+# it is being made: meanwhile Tessaline answers the version call and the
+# open hot key (the time each took is noted; bench_pasteback measures the
+# stall).
 source "$DESKTOP_LIB"
 source "$(dirname "$0")/window-lib.sh"
+source "$(dirname "$0")/responsive-lib.sh"
 
 PNG_TYPE="Apple PNG pasteboard type"
 
@@ -50,17 +54,25 @@ wait_until 5 clip_window_hidden || fail "the clip window stayed after the paste"
 wait_until 10 owner_gone || fail "image_owner still owns the clipboard after the paste"
 wait_until 10 offers_png || fail "the clipboard offers no image/png after the paste: $(offered_targets | tr '\n' ' ')"
 
-targets=$(offered_targets | grep '^image/' | tr '\n' ' ')
-expect_eq "picture targets" "image/png image/bmp image/jpeg image/tiff " "$targets"
-
-xclip -o -selection clipboard -t image/png >"$TEST_WORK/back.png" \
-    || fail "xclip could not read image/png"
-cmp -s "$TEST_WORK/kept.png" "$TEST_WORK/back.png" \
-    || fail "image/png pasted back differs from the kept PNG ($(stat -c %s "$TEST_WORK/back.png") bytes)"
-
+# The first BMP, asked for at once: it is made from the PNG meanwhile.
 started=$(now_ms)
-xclip -o -selection clipboard -t image/bmp >"$TEST_WORK/back.bmp" \
-    || fail "xclip could not read image/bmp"
+xclip -o -selection clipboard -t image/bmp >"$TEST_WORK/back.bmp" 2>"$TEST_WORK/bmp.err" &
+bmp_pid=$!
+bmp_pending() { kill -0 "$bmp_pid" 2>/dev/null; }
+asked=$(now_ms)
+version_answers || fail "the version call went unanswered while the BMP was being made"
+pending_then=no
+bmp_pending && pending_then=yes
+note "version call answered in $(($(now_ms) - asked)) ms (BMP still pending: $pending_then)"
+hide_window "the version call while the BMP was being made"
+asked=$(now_ms)
+press_open_hot_key
+wait_until 10 clip_window_shown || fail "the open hot key did not show the window while the BMP was being made"
+pending_then=no
+bmp_pending && pending_then=yes
+note "open hot key showed the window in $(($(now_ms) - asked)) ms (BMP still pending: $pending_then)"
+hide_window "the open hot key while the BMP was being made"
+wait "$bmp_pid" || fail "xclip could not read image/bmp: $(cat "$TEST_WORK/bmp.err")"
 note "image/bmp made and read in $(($(now_ms) - started)) ms"
 # ImageMagick names the BMP header's version: BMP, BMP2 or BMP3.
 bmp=$(identify -format '%m %wx%h' "$TEST_WORK/back.bmp" 2>&1)
@@ -68,6 +80,18 @@ case "$bmp" in
 BMP*" 3840x2160") ;;
 *) fail "image/bmp is no BMP of 3840x2160: $bmp" ;;
 esac
+# The same pixels as the stored PNG (which is opaque: nothing is laid on
+# white).
+differing=$(compare -metric AE "$TEST_WORK/kept.png" "$TEST_WORK/back.bmp" null: 2>&1)
+expect_eq "pixels that differ between the BMP and the PNG" "0" "$differing"
+
+targets=$(offered_targets | grep '^image/' | tr '\n' ' ')
+expect_eq "picture targets" "image/png image/bmp image/jpeg image/tiff " "$targets"
+
+xclip -o -selection clipboard -t image/png >"$TEST_WORK/back.png" \
+    || fail "xclip could not read image/png"
+cmp -s "$TEST_WORK/kept.png" "$TEST_WORK/back.png" \
+    || fail "image/png pasted back differs from the kept PNG ($(stat -c %s "$TEST_WORK/back.png") bytes)"
 expect_eq "image/png" "PNG 3840x2160" "$(identify -format '%m %wx%h' "$TEST_WORK/back.png" 2>&1)"
 tessaline_running || fail "Tessaline ended"
-pass "one PNG stored; PNG and BMP pasted back"
+pass "one PNG stored; PNG and BMP pasted back, Tessaline answering while the BMP was made"

@@ -17,10 +17,12 @@
 #include "PlistCodec.h"
 #include "X11TypeMapping.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -29,7 +31,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 namespace M = X11TypeMapping;
@@ -96,6 +105,191 @@ int selectMain(int argc, char **argv)
     QTimer::singleShot(60000, &app, &QCoreApplication::quit);
     return app.exec();
 }
+
+// Something like a 4K screen: a gradient, flat blocks and a band of noise.
+// Its BMP takes the conversion thread a good part of a second to make.
+const QImage &screenPicture()
+{
+    static const QImage picture = [] {
+        QImage image(3840, 2160, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb(x * 255 / image.width(), y * 255 / image.height(), 160);
+        }
+        QRandomGenerator random(42);
+        for (int i = 0; i < 40; ++i) {
+            const QRect block(random.bounded(3000), random.bounded(1600), random.bounded(100, 800),
+                              random.bounded(100, 500));
+            const QRgb colour = qRgb(random.bounded(256), random.bounded(256), random.bounded(256));
+            for (int y = block.top(); y <= block.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(image.scanLine(y)) + block.left(), block.width(), colour);
+        }
+        for (int y = 700; y < 900; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+        }
+        return image;
+    }();
+    return picture;
+}
+
+const QByteArray &screenPng()
+{
+    static const QByteArray png = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        screenPicture().save(&buffer, "PNG");
+        return bytes;
+    }();
+    return png;
+}
+
+// A program that pastes from the CLIPBOARD, on an X connection of its own:
+// asks for targets one after the other, each into a property of its own,
+// notes the order in which the answers begin, and reads each answer whole
+// (INCR included). The test's event loop keeps running meanwhile, so that
+// the pasteboard under test can answer.
+class RawReader
+{
+public:
+    RawReader() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, 0, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        m_clipboard = intern("CLIPBOARD");
+        m_incr = intern("INCR");
+    }
+    ~RawReader() { xcb_disconnect(m_connection); }
+
+    void ask(const QString &target)
+    {
+        Request request;
+        request.name = target;
+        request.target = intern(target.toLatin1().constData());
+        request.property = intern(QByteArray("RAW_READER_" + QByteArray::number(m_requests.size())).constData());
+        xcb_convert_selection(m_connection, m_window, m_clipboard, request.target, request.property,
+                              XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+        m_requests.append(request);
+    }
+
+    // Runs the event loop until every request (or the one for `target`)
+    // is answered in full.
+    bool waitForAnswers(int milliseconds, const QString &target = {})
+    {
+        const auto done = [&] {
+            return std::all_of(m_requests.cbegin(), m_requests.cend(), [&](const Request &r) {
+                return r.done || (!target.isEmpty() && r.name != target);
+            });
+        };
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < milliseconds) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                handle(*event);
+                std::free(event);
+            }
+            if (!done())
+                QTest::qWait(1);
+        }
+        return done();
+    }
+
+    QStringList answerOrder; // the targets, in the order their answers began
+    QStringList refused;
+    QHash<QString, QByteArray> bytes;
+
+private:
+    struct Request {
+        QString name;
+        xcb_atom_t target = XCB_NONE;
+        xcb_atom_t property = XCB_NONE;
+        bool answered = false;
+        bool incremental = false;
+        bool done = false;
+    };
+
+    xcb_atom_t intern(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    // Reads and deletes the property (the deletion asks an INCR owner for
+    // the next piece).
+    std::pair<xcb_atom_t, QByteArray> take(xcb_atom_t property)
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, true, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             std::numeric_limits<uint32_t>::max() / 4),
+            nullptr);
+        if (!reply)
+            return {XCB_NONE, {}};
+        const std::pair<xcb_atom_t, QByteArray> result{
+            reply->type, QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                    xcb_get_property_value_length(reply))};
+        std::free(reply);
+        xcb_flush(m_connection);
+        return result;
+    }
+
+    void handle(const xcb_generic_event_t &event)
+    {
+        const uint8_t type = event.response_type & 0x7f;
+        if (type == XCB_SELECTION_NOTIFY) {
+            const auto &notify = reinterpret_cast<const xcb_selection_notify_event_t &>(event);
+            for (Request &request : m_requests) {
+                if (request.answered || notify.requestor != m_window || notify.target != request.target)
+                    continue;
+                request.answered = true;
+                answerOrder << request.name;
+                if (notify.property == XCB_NONE) {
+                    refused << request.name;
+                    request.done = true;
+                    return;
+                }
+                const auto [kind, value] = take(request.property);
+                if (kind == m_incr) {
+                    request.incremental = true;
+                } else {
+                    bytes.insert(request.name, value);
+                    request.done = true;
+                }
+                return;
+            }
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto &notify = reinterpret_cast<const xcb_property_notify_event_t &>(event);
+            if (notify.window != m_window || notify.state != XCB_PROPERTY_NEW_VALUE)
+                return;
+            for (Request &request : m_requests) {
+                if (!request.incremental || request.done || notify.atom != request.property)
+                    continue;
+                const QByteArray piece = take(request.property).second;
+                if (piece.isEmpty())
+                    request.done = true;
+                else
+                    bytes[request.name] += piece;
+                return;
+            }
+        }
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_clipboard = XCB_NONE;
+    xcb_atom_t m_incr = XCB_NONE;
+    QList<Request> m_requests;
+};
 
 } // namespace
 
@@ -477,6 +671,79 @@ private slots:
         qInfo("20 MB picture served to another program in %lld ms", timer.elapsed());
         QCOMPARE(served.size(), picture.size());
         QVERIFY(served == picture);
+    }
+
+    // The BMP of a 4K picture is made from its PNG on the conversion thread
+    // and is not made yet when a reader asks for it at once: it is answered
+    // once made, from the answer thread, and the event loop goes on
+    // meanwhile, answering the request that came after it first. Before,
+    // the event loop waited inside Qt's answer until the BMP was made.
+    void encodingBeingMadeIsAnsweredWhenMade()
+    {
+        ClipboardPasteboard pasteboard;
+        QSignalSpy served(&pasteboard, &Pasteboard::dataServed);
+        pasteboard.declareTypes({M::PngType}, nullptr);
+        pasteboard.setData(screenPng(), M::PngType);
+        RawReader reader;
+        reader.ask(u"image/bmp"_s);
+        reader.ask(u"TARGETS"_s);
+        QVERIFY(reader.waitForAnswers(60000));
+        QCOMPARE(reader.answerOrder, (QStringList{u"TARGETS"_s, u"image/bmp"_s}));
+        QVERIFY(reader.refused.isEmpty());
+        const QByteArray bmp = reader.bytes.value(u"image/bmp"_s);
+        QVERIFY2(bmp.startsWith("BM"), bmp.left(16).toHex().constData());
+        const QImage back = QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(back.size(), screenPicture().size());
+        QVERIFY(back == screenPicture());
+        // The fetch of the BMP is the fetch of the picture, told when it
+        // was answered (the paste engine waits for it between clips).
+        QTRY_VERIFY(served.contains(QVariantList{M::PngType}));
+
+        // Made once, answered again at once (and this time small enough
+        // encodings in one piece).
+        RawReader again;
+        for (const QString &target : {u"image/jpeg"_s, u"image/bmp"_s, u"image/png"_s})
+            again.ask(target);
+        QVERIFY(again.waitForAnswers(60000));
+        QVERIFY(again.refused.isEmpty());
+        QCOMPARE(again.bytes.value(u"image/bmp"_s), bmp);
+        QCOMPARE(again.bytes.value(u"image/png"_s), screenPng());
+        const QImage jpeg = QImage::fromData(again.bytes.value(u"image/jpeg"_s), "JPEG");
+        QCOMPARE(jpeg.size(), screenPicture().size());
+    }
+
+    // A request for a picture's encoding that waits is refused when the
+    // picture is no longer ours by the time it is made (or at quit); never
+    // answered with what came after it.
+    void heldRequestIsRefusedWhenTheContentGoes_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a newer clip") << u"newer clip"_s;
+        QTest::newRow("another program's copy") << u"other copy"_s;
+        QTest::newRow("the pasteboard goes (quit)") << u"quit"_s;
+    }
+    void heldRequestIsRefusedWhenTheContentGoes()
+    {
+        QFETCH(QString, after);
+        auto pasteboard = std::make_unique<ClipboardPasteboard>();
+        pasteboard->declareTypes({M::PngType}, nullptr);
+        pasteboard->setData(screenPng(), M::PngType);
+        RawReader reader;
+        reader.ask(u"image/bmp"_s);
+        // TARGETS is asked after the BMP: once it is answered, the BMP's
+        // request has come and is waiting.
+        reader.ask(u"TARGETS"_s);
+        QVERIFY(reader.waitForAnswers(10000, u"TARGETS"_s));
+        if (after == u"newer clip"_s) {
+            pasteboard->declareTypes({M::StringType}, nullptr);
+            pasteboard->setData("newer", M::StringType);
+        } else if (after == u"other copy"_s) {
+            xclipOffer(u"UTF8_STRING"_s, writeFile(u"other.txt"_s, "theirs"));
+        } else {
+            pasteboard.reset();
+        }
+        QVERIFY2(reader.waitForAnswers(30000), qPrintable(u"answered: "_s + reader.answerOrder.join(u", ")));
+        QCOMPARE(reader.refused, QStringList{u"image/bmp"_s});
     }
 
     void fileListServedToFileManagers()

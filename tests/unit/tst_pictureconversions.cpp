@@ -75,6 +75,23 @@ private slots:
         QCOMPARE(announcedOn, QThread::currentThread());
     }
 
+    // What another thread keeps of the encodings can be read without
+    // waiting, also after the owner has gone.
+    void madeEncodingsOutliveTheirOwner()
+    {
+        PictureConversions::Made made;
+        QByteArray bmp;
+        {
+            PictureConversions conversions(storedPng(), {QStringLiteral("image/bmp")});
+            made = conversions.made();
+            bmp = conversions.bytesFor(QStringLiteral("image/bmp"));
+            QVERIFY(!bmp.isEmpty());
+        }
+        QCOMPARE(made.readyBytesFor(QStringLiteral("image/bmp")).value_or(QByteArray()), bmp);
+        QVERIFY(!made.readyBytesFor(QStringLiteral("image/jpeg")).has_value());
+        QVERIFY(!PictureConversions::Made().readyBytesFor(QStringLiteral("image/bmp")).has_value());
+    }
+
     void unknownTypesAndUnreadablePicturesGiveNothing()
     {
         PictureConversions unreadable(QByteArray("no picture"), {QStringLiteral("image/bmp")});

@@ -63,8 +63,27 @@ void ClipMimeData::startConversions(const QStringList &given)
         if (source != m_derivedFrom.constEnd() && given.contains(*source) && !m_bytes.contains(target))
             targetsOf[*source].append(target);
     }
-    for (auto it = targetsOf.cbegin(); it != targetsOf.cend(); ++it)
-        m_conversions.insert(it.key(), std::make_shared<PictureConversions>(m_bytes.value(it.key()), it.value()));
+    for (auto it = targetsOf.cbegin(); it != targetsOf.cend(); ++it) {
+        auto conversions = std::make_shared<PictureConversions>(m_bytes.value(it.key()), it.value());
+        QObject::connect(conversions.get(), &PictureConversions::converted, this, [this] {
+            if (onMade)
+                onMade();
+        });
+        m_conversions.insert(it.key(), std::move(conversions));
+    }
+}
+
+std::optional<PictureConversions::Made> ClipMimeData::madeFor(const QString &target) const
+{
+    if (m_bytes.contains(target))
+        return std::nullopt;
+    const auto source = m_derivedFrom.constFind(target);
+    if (source == m_derivedFrom.constEnd())
+        return std::nullopt;
+    const std::shared_ptr<PictureConversions> conversions = m_conversions.value(*source);
+    if (!conversions)
+        return std::nullopt;
+    return conversions->made();
 }
 
 QVariant ClipMimeData::retrieveData(const QString &mimeType, QMetaType type) const

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What we put on the clipboard for one clip: the targets of the declared
 // types in the declared order, each with the bytes given so far. QMimeData's
@@ -21,10 +22,13 @@
 // as soon as the picture's bytes are given, on the conversion thread, and
 // kept for as long as we own the clipboard.
 //
-// Qt's xcb backend asks retrieveData() on the main thread, inside its answer
-// to a reader's request, and cannot answer later: a request for an encoding
-// that is not made yet waits for the rest of its conversion only (the paste
-// keystroke's wait usually covers it), never for a whole decode and encode.
+// Qt's xcb backend answers other programs' requests on the main thread,
+// with what retrieveData() gives back. The requests for the encodings made
+// here never get there: X11LateAnswers takes them and answers them on a
+// thread of its own once they are made, so that no answer waits on the main
+// thread. Only a read that comes another way (MULTIPLE, or from within this
+// process, where none of ours reads pictures) waits in retrieveData() for
+// the rest of its conversion.
 class ClipMimeData : public QMimeData
 {
 public:
@@ -46,6 +50,14 @@ public:
 
     // Told about every request served for one of our targets.
     std::function<void(const QString &target)> onServed;
+
+    // The targets that may be made from the picture on the conversion thread.
+    QStringList madeTargets() const { return m_derivedFrom.keys(); }
+    // The encodings that the target is made among, for a target made from
+    // the picture whose conversion has started; nothing for any other.
+    std::optional<PictureConversions::Made> madeFor(const QString &target) const;
+    // Told on this object's thread each time one of those encodings is made.
+    std::function<void()> onMade;
 
     // The MIME types that QImageWriter can write here.
     static QStringList writableImageTypes() { return PictureConversions::writableImageTypes(); }

@@ -1,6 +1,7 @@
 #include "ClipboardPasteboard.h"
 
 #include "ClipMimeData.h"
+#include "X11LateAnswers.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
@@ -38,6 +39,7 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard *clipboard, QObject *parent)
         });
         return;
     }
+    m_lateAnswers = std::make_unique<X11LateAnswers>(m_qtConnection, m_clipboard);
     // The reader calls back on its own thread; the snapshot is taken over
     // here, on this object's thread, from the event loop.
     m_reader = std::make_unique<X11ClipboardReader>(m_ourIds, [this](const ClipboardSnapshot &snapshot) {
@@ -69,6 +71,7 @@ ClipboardPasteboard::~ClipboardPasteboard()
     // No snapshot is handed over from here on.
     m_primaryReader.reset();
     m_reader.reset();
+    m_lateAnswers.reset(); // joins its thread; what still waits is refused
 }
 
 void ClipboardPasteboard::setClipSizeLimitMB(int megabytes)
@@ -224,6 +227,8 @@ qint64 ClipboardPasteboard::declareTypes(const QStringList &types, QObject *)
     m_writing = true;
     m_clipboard->setMimeData(mime, QClipboard::Clipboard); // Qt owns it from here
     m_writing = false;
+    if (m_lateAnswers)
+        m_lateAnswers->follow(mime);
     countChange();
     return m_changeCount;
 }
@@ -243,6 +248,16 @@ void ClipboardPasteboard::announceServed(const QString &target)
         if (X11TypeMapping::targetsForType(type).contains(target)) {
             emit dataServed(type);
             return;
+        }
+    }
+    // An encoding made from a picture is a fetch of the picture.
+    for (const QString &type : std::as_const(m_declaredTypes)) {
+        for (const X11TypeMapping::DerivedTarget &derived :
+             X11TypeMapping::derivedTargetsForType(type, ClipMimeData::writableImageTypes())) {
+            if (derived.target == target) {
+                emit dataServed(type);
+                return;
+            }
         }
     }
 }

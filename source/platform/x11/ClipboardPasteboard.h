@@ -12,6 +12,7 @@
 
 class QMimeData;
 class X11ClipboardReader;
+class X11LateAnswers;
 struct xcb_connection_t;
 
 // The general pasteboard: the X11 CLIPBOARD selection.
@@ -22,7 +23,10 @@ struct xcb_connection_t;
 // from it, in memory, without asking the owner anything.
 //
 // Our own content is put on the clipboard and served through QClipboard on
-// this thread (Qt answers other programs' requests from its event loop). A
+// this thread (Qt answers other programs' requests from its event loop),
+// apart from the encodings made from a picture (image/bmp of a stored PNG,
+// ...), which X11LateAnswers answers on a thread of its own once they are
+// made, so that this thread never waits for a conversion. A
 // declareTypes() raises the count by exactly one before it returns, and our
 // ownership is never read back as a snapshot: the reader leaves alone every
 // owner window of this program's Qt connection, and a snapshot that was read
@@ -93,5 +97,6 @@ private:
     std::unique_ptr<X11ClipboardReader> m_reader;
     std::unique_ptr<X11ClipboardReader> m_primaryReader;
     qint64 m_sizeLimit = X11ClipboardReader::DefaultSizeLimit;
+    std::unique_ptr<X11LateAnswers> m_lateAnswers;
     ClipboardSnapshot m_snapshot;
 };
