@@ -32,6 +32,10 @@ expect_eq "mode of Clips.plist after a save" 600 "$(mode "$CLIPS_FILE")"
 stop_tessaline
 chmod 777 "$SUPPORT_DIR" "$PREFS_DIR"
 start_tessaline
+# The bus name is taken first (the one-instance check), the folders are
+# made private a moment later, the settings folder after this one.
+mode_is() { [ "$(mode "$2")" = "$1" ]; }
+wait_until 5 mode_is 700 "$PREFS_DIR" || true
 expect_eq "mode of the Tessaline folder after a start" 700 "$(mode "$SUPPORT_DIR")"
 expect_eq "mode of the settings folder after a start" 700 "$(mode "$PREFS_DIR")"
 expect_eq "mode of the lock file" 600 "$(mode "$XDG_RUNTIME_DIR/tessaline/Tessaline.lock")"
