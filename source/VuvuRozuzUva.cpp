@@ -168,7 +168,9 @@ bool VuvuRozuzUva::start()
     window.autoHide = [this] { return m_prefs.autoHide(); };
     window.setAutoHide = [this](bool on) { m_prefs.autoHide(on); };
     window.terminate = [this] { quitKey(); };
-    m_mainView = ClipMainView::create(window);
+    // Its parts are built when it is first shown: most of the time the
+    // program waits in the background, and many runs never show it.
+    m_mainView = ClipMainView::create(window, ClipMainView::Parts::AtFirstShowing);
     m_store->setWindow(m_mainView);
     // A new background colour repaints the window and its buttons.
     connect(&m_prefs, &PrefAccess::bgColorChanged, m_mainView, [this] {

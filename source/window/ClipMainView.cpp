@@ -60,13 +60,15 @@ QRect ClipMainView::searchFrame()
     return QRect(44, 12, windowWidth - 44 - margin, 24);
 }
 
-ClipMainView *ClipMainView::create(const ClipWindowServices &services)
+ClipMainView *ClipMainView::create(const ClipWindowServices &services, Parts parts)
 {
     auto *window = new ClipWindow;
     window->setFixedSize(windowWidth, windowHeight);
     window->setCompositorWatch(services.compositor);
     auto *view = new ClipMainView(services, window);
     view->awakeFromNib();
+    if (parts == Parts::AtOnce)
+        view->buildParts();
     return view;
 }
 
@@ -83,10 +85,17 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
     // Automatic hiding is on whenever the program starts.
     if (m_services.setAutoHide)
         m_services.setAutoHide(true);
+}
+
+void ClipMainView::buildParts()
+{
+    if (m_hasParts)
+        return;
+    m_hasParts = true;
 
     // The window's parts, laid out by the frames above: the buttons clip1 to
     // clip12 (clip1 is position 0, at the bottom), the pane and its info
-    // line, the search field on its background, and the rename panel.
+    // line, and the search field on its background.
     for (int p = 0; p < kClipPositions; ++p) {
         auto *button = new ClipView(buttonFrame(p), this, this);
         button->setObjectName(QStringLiteral("clip%1").arg(p + 1));
@@ -124,13 +133,33 @@ ClipMainView::ClipMainView(const ClipWindowServices &services, ClipWindow *windo
     // The hint reads like the info line: light grey on the panel.
     m_searchField->setHintColour(QColor(255, 255, 255, 190));
 
-    m_newNamePanel = new RenamePanel;
-    m_newNamePanel->setCompositorWatch(services.compositor);
-    connect(m_newNamePanel, &RenamePanel::acceptRequested, this, &ClipMainView::acceptNewName);
-    connect(m_newNamePanel, &RenamePanel::cancelRequested, this, &ClipMainView::cancelNewName);
-
     // Modifier changes are watched wherever the keyboard is in the window.
     m_searchField->installEventFilter(this);
+
+    initSubViews();
+    if (ClipView *button = sub(m_pos); button && store()->count() != 0)
+        button->selected(true);
+    setWindowBackground();
+    m_searchField->setRecentsAutosave(m_services.settings.recentSearches,
+                                      m_services.settings.setRecentSearches);
+    m_searchField->repaint();
+    m_preView->awakeFromNib(backgroundColor());
+    m_preView->display();
+    takeKeyboardFocus();
+}
+
+RenamePanel *ClipMainView::newNamePanel()
+{
+    // Made at the first rename: a window of its own with a background
+    // picture, which most showings never need.
+    if (!m_newNamePanel) {
+        m_newNamePanel = new RenamePanel;
+        m_newNamePanel->setCompositorWatch(m_services.compositor);
+        connect(m_newNamePanel, &RenamePanel::acceptRequested, this, &ClipMainView::acceptNewName);
+        connect(m_newNamePanel, &RenamePanel::cancelRequested, this, &ClipMainView::cancelNewName);
+        setWindowBackgroundImageNamed(QStringLiteral("panelMask"), m_newNamePanel, 7.0, true);
+    }
+    return m_newNamePanel;
 }
 
 ClipMainView::~ClipMainView()
@@ -148,28 +177,15 @@ void ClipMainView::awakeFromNib()
     if (m_awake == 1)
         return;
     m_awake = 1;
-    initSubViews();
-
-    if (store()->count() != 0) {
+    // The selection belongs to the controller: the store asks for it
+    // whether or not the parts are built yet.
+    if (store()->count() != 0)
         setPos(kNewestPosition);
-        sub(m_pos)->selected(true);
-    }
 
-    setWindowBackground();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_myWindow->setFrameInParentRect(screen->geometry());
     m_myWindow->setFrameAutosave(m_services.settings.windowPos, m_services.settings.setWindowPos);
     m_myWindow->setDelegate(this);
-
-    m_searchField->setRecentsAutosave(m_services.settings.recentSearches,
-                                      m_services.settings.setRecentSearches);
-    m_searchField->repaint();
-    m_preView->awakeFromNib(backgroundColor());
-    m_preView->display();
-    takeKeyboardFocus();
-
-    if (m_newNamePanel)
-        setWindowBackgroundImageNamed(QStringLiteral("panelMask"), m_newNamePanel, 7.0, true);
 }
 
 void ClipMainView::initSubViews()
@@ -222,6 +238,7 @@ void ClipMainView::showWindow()
         hideProgram();
         return;
     }
+    buildParts();
     activateProgram();
     m_closeView->show(false);
     m_closeView->repaint();
@@ -287,6 +304,10 @@ QColor ClipMainView::backgroundColor() const
 
 void ClipMainView::setWindowBackground()
 {
+    // Without its parts the window has never been shown: building them
+    // draws the background in the colour of that moment.
+    if (!m_hasParts)
+        return;
     setWindowBackgroundImageNamed(QStringLiteral("background"), m_myWindow, 1.0, false);
 }
 
@@ -331,7 +352,8 @@ bool ClipMainView::setPos(int position)
     if (ClipView *old = sub(m_pos))
         old->selected(false);
     m_pos = position;
-    m_preView->display();
+    if (m_preView)
+        m_preView->display();
     return true;
 }
 
@@ -357,7 +379,8 @@ void ClipMainView::redrawAllButtons()
         m_subs[p]->selected(p == m_pos);
         m_subs[p]->repaint();
     }
-    m_preView->display();
+    if (m_preView)
+        m_preView->display();
 }
 
 void ClipMainView::redrawSubs()
@@ -456,12 +479,14 @@ void ClipMainView::menuWasPressed(int position)
 
 void ClipMainView::search()
 {
-    commands().searchFor(m_searchField->text());
+    // Before the first showing there is no field: its text is empty.
+    commands().searchFor(m_searchField ? m_searchField->text() : QString());
 }
 
 void ClipMainView::closing()
 {
-    m_searchField->setText(QString());
+    if (m_searchField)
+        m_searchField->setText(QString());
     search();
 }
 
@@ -469,6 +494,7 @@ void ClipMainView::closing()
 
 QString ClipMainView::newPreviewString()
 {
+    buildParts();
     const QString s = commands().stringForIndex(m_pos);
     // Only the first 15 characters are looked at; control characters among
     // them (tabs, line breaks) are left out.
@@ -478,10 +504,11 @@ QString ClipMainView::newPreviewString()
         if (s.at(i).unicode() >= 32)
             t.append(s.at(i));
     }
-    QLineEdit *field = m_newNamePanel->newNameField();
+    RenamePanel *panel = newNamePanel();
+    QLineEdit *field = panel->newNameField();
     field->setText(t);
-    m_newNamePanel->setFrameInParentRect(m_myWindow->geometry());
-    m_newNamePanel->runModal();
+    panel->setFrameInParentRect(m_myWindow->geometry());
+    panel->runModal();
     // The key that closed the panel is released over the clip window; that
     // release must not act there.
     m_ignoreKeyUp = true;
@@ -512,7 +539,8 @@ void ClipMainView::windowWillClose()
         return;
     m_closingWindow = true;
     hideProgram();
-    m_preView->emptyMeta();
+    if (m_preView)
+        m_preView->emptyMeta();
     if (ClipView *button = sub(m_pos))
         button->selected(false);
     m_closingWindow = false;

@@ -39,16 +39,23 @@ public:
     static constexpr int windowWidth = 496;
     static constexpr int windowHeight = 376;
 
-    // Builds the clip window with this view as its content, the twelve
-    // buttons, the preview pane, the search field and the rename panel, and
-    // runs the one-time set-up.
-    static ClipMainView *create(const ClipWindowServices &services);
+    // When the window's parts are built: the twelve buttons, the preview
+    // pane, the search field and the background picture.
+    // A program that runs in the background builds them when the window is
+    // first shown: until then they would only take memory.
+    enum class Parts { AtOnce, AtFirstShowing };
+
+    // Builds the clip window with this view as its content and runs the
+    // one-time set-up; the parts are built now or at the first showing.
+    static ClipMainView *create(const ClipWindowServices &services, Parts parts = Parts::AtOnce);
 
     ClipMainView(const ClipWindowServices &services, ClipWindow *window);
     ~ClipMainView() override;
 
     void awakeFromNib();
-    void initSubViews();
+    // Builds the parts and sets them up, once; showWindow() calls it.
+    void buildParts();
+    bool hasParts() const { return m_hasParts; }
 
     // --- showing and hiding
     void showWindow();
@@ -135,7 +142,8 @@ public:
     ClipPreview *preView() const { return m_preView; }
     ClipsSearchField *searchField() const { return m_searchField; }
     CloseView *closeView() const { return m_closeView; }
-    RenamePanel *newNamePanel() const { return m_newNamePanel; }
+    // The rename panel, made when first asked for.
+    RenamePanel *newNamePanel();
     const QList<ClipView *> &subs() const { return m_subs; }
     ClipView *sub(int position) const;
     bool ignoreKeyUp() const { return m_ignoreKeyUp; }
@@ -169,9 +177,11 @@ private:
     void terminate();
     void confirmQuit();
     void makeSearchFieldFirstResponder();
+    void initSubViews();
 
     ClipWindowServices m_services;
     int m_awake = 0;
+    bool m_hasParts = false;
     bool m_ignoreKeyUp = false;
     ClipWindow *m_myWindow;
     ClipPreview *m_preView = nullptr;

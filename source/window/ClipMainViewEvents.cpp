@@ -54,7 +54,8 @@ void ClipMainView::takeKeyboardFocus()
 
 void ClipMainView::makeSearchFieldFirstResponder()
 {
-    m_searchField->setFocus(Qt::TabFocusReason);
+    if (m_searchField)
+        m_searchField->setFocus(Qt::TabFocusReason);
 }
 
 // --- key press -------------------------------------------------------------------
@@ -140,6 +141,8 @@ void ClipMainView::keyUp(const KeyCharacter &key)
 
 void ClipMainView::flagsChanged(Qt::KeyboardModifiers modifiers)
 {
+    if (!m_hasParts)
+        return;
     const KeyCharacter held{0, KeyCharacter::modifiersFrom(modifiers)};
     if (held.option()) {
         m_closeView->show(true);

@@ -47,6 +47,21 @@ private slots:
         QVERIFY(app().mainView()->myWindow());
     }
 
+    void colourBeforeTheFirstShowingShowsThen()
+    {
+        // The window's parts and background are built at its first showing,
+        // in the colour of that moment.
+        QVERIFY(!app().mainView()->hasParts());
+        QVERIFY(windowMiddle() == QColor());
+        app().settings().bgColor(QColor::fromRgbF(0, 1, 0, 1));
+        QVERIFY(windowMiddle() == QColor());
+        app().mainView()->showWindow();
+        QVERIFY(app().mainView()->hasParts());
+        const QColor shown = windowMiddle();
+        QVERIFY2(near(shown.redF(), 0) && near(shown.greenF(), 1) && near(shown.blueF(), 0),
+                 qPrintable(shown.name(QColor::HexArgb)));
+    }
+
     void opacityAfterRedRepaintsTheWindowForEachStore()
     {
         ClipWindow *window = app().mainView()->myWindow();

@@ -129,7 +129,7 @@ struct WindowFixture : StoreFixture {
     int terminated = 0;
     ClipMainView *view = nullptr;
 
-    explicit WindowFixture(int clips = 0)
+    explicit WindowFixture(int clips = 0, ClipMainView::Parts parts = ClipMainView::Parts::AtOnce)
     {
         for (int i = 0; i < clips; ++i)
             store.clips().append(textRecord(QStringLiteral("clip %1").arg(i).toUtf8().constData()));
@@ -144,7 +144,7 @@ struct WindowFixture : StoreFixture {
         services.autoHide = [this] { return autoHide; };
         services.setAutoHide = [this](bool on) { autoHide = on; };
         services.terminate = [this] { ++terminated; };
-        view = ClipMainView::create(services);
+        view = ClipMainView::create(services, parts);
         store.setWindow(view);
     }
     ~WindowFixture()
@@ -183,6 +183,7 @@ private slots:
     void setFrameInParentRectCentres();
     void setUpSelectsNewestClip();
     void setUpWithoutClipsSelectsNothing();
+    void partsAreBuiltAtTheFirstShowing();
     void posRefusesEmptyPositions();
     void selectClipAtSamePositionDoesNothing();
     void keyPress_data();
@@ -317,6 +318,48 @@ void TestWindow::setUpWithoutClipsSelectsNothing()
     QCOMPARE(f.view->pos(), 0);
     QVERIFY(f.marked().isEmpty());
     QVERIFY(!f.view->drawPreview());
+}
+
+void TestWindow::partsAreBuiltAtTheFirstShowing()
+{
+    WindowFixture f(3, ClipMainView::Parts::AtFirstShowing);
+    // Before it: the selection and the searches work, nothing is built.
+    QVERIFY(!f.view->hasParts());
+    QVERIFY(f.view->subs().isEmpty());
+    QVERIFY(!f.view->preView());
+    QVERIFY(!f.view->searchField());
+    QVERIFY(!f.view->closeView());
+    QCOMPARE(f.view->pos(), 11);
+    QVERIFY(!f.view->setPos(8));
+    QVERIFY(f.view->setPos(9));
+    f.view->redrawAllButtons();
+    f.view->redrawSubsAndSelect(9);
+    f.view->redrawSubAtIndex(9);
+    f.view->setWindowBackground();
+    f.commands.log.clear();
+    f.view->closing();
+    QCOMPARE(f.commands.log, QStringList{QStringLiteral("searchFor []")});
+    QVERIFY(!f.view->hasParts());
+    QVERIFY(f.view->myWindow()->backgroundImage().isNull());
+
+    // The first showing builds them, with the selection of that moment.
+    f.show();
+    QVERIFY(f.view->hasParts());
+    QCOMPARE(f.view->subs().size(), 12);
+    QCOMPARE(f.marked(), QList<int>{9});
+    QVERIFY(f.view->preView());
+    QVERIFY(f.view->searchField()->isVisible());
+    QVERIFY(f.view->closeView());
+    QCOMPARE(f.view->myWindow()->backgroundImage().size(),
+             QSize(ClipMainView::windowWidth, ClipMainView::windowHeight));
+    QVERIFY(f.view->isFirstResponder());
+
+    // Later showings keep them.
+    const ClipView *first = f.view->sub(0);
+    f.view->showWindow();
+    QVERIFY(!f.view->myWindow()->isVisible());
+    f.show();
+    QCOMPARE(f.view->sub(0), first);
 }
 
 void TestWindow::posRefusesEmptyPositions()
