@@ -28,6 +28,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <utility>
 
 
 namespace {
@@ -186,8 +187,12 @@ bool VuvuRozuzUva::start()
     m_splashWindow = makeSplashWindow(m_compositor, m_prefs.openHotKeyText(), m_prefs.splashDelayMs());
     if (auto *splash = m_splashWindow->findChild<SplashView *>()) {
         connect(splash, &SplashView::closeAndHide, m_mainView, [this] {
+            // The splash shows once a run: its window and picture go now.
+            QWidget *splashWindow = std::exchange(m_splashWindow, nullptr);
+            if (splashWindow)
+                splashWindow->deleteLater();
             for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (top != m_splashWindow && top->isVisible() && top->windowType() != Qt::Popup)
+                if (top != splashWindow && top->isVisible() && top->windowType() != Qt::Popup)
                     return;
             }
             m_mainView->hideProgram();
