@@ -1,6 +1,7 @@
 #include "X11ClipboardReader.h"
 
 #include "X11SelectionRequest.h"
+#include "X11SessionThread.h"
 #include "X11TypeMapping.h"
 
 #include <QDeadlineTimer>
@@ -49,12 +50,6 @@ constexpr int MaxTargets = 512;
 // Atom names never change on one connection, so they are remembered; an
 // owner that makes up new names all the time only empties the memory.
 constexpr int AtomNameCacheLimit = 8192;
-
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 uint8_t eventType(const xcb_generic_event_t &event)
 {
@@ -737,10 +732,8 @@ X11ClipboardReader::X11ClipboardReader(X11ClientIds ours, Deliver deliver, Selec
         m_session.reset();
         return;
     }
-    m_thread = QThread::create([session = m_session.get()] { session->run(); });
-    m_thread->setObjectName(selection == Selection::Primary ? QStringLiteral("PRIMARY reader")
-                                                            : QStringLiteral("clipboard reader"));
-    m_thread->start();
+    m_thread = startSessionThread(*m_session, selection == Selection::Primary ? QStringLiteral("PRIMARY reader")
+                                                                              : QStringLiteral("clipboard reader"));
 }
 
 X11ClipboardReader::~X11ClipboardReader()
@@ -757,13 +750,6 @@ void X11ClipboardReader::stop()
 {
     if (!m_thread)
         return;
-    m_session->requestStop();
-    if (!m_thread->wait(QDeadlineTimer(2000))) {
-        // Blocked on a reply that does not come: cut the connection.
-        m_session->breakConnection();
-        m_thread->wait();
-    }
-    delete m_thread;
-    m_thread = nullptr;
+    stopSessionThread(m_thread, *m_session);
     m_session.reset();
 }

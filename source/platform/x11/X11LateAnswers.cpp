@@ -1,6 +1,7 @@
 #include "X11LateAnswers.h"
 
 #include "ClipMimeData.h"
+#include "X11SessionThread.h"
 #include "PictureConversions.h"
 
 #include <QClipboard>
@@ -37,10 +38,6 @@ constexpr auto NoProgressLimit = 5s;
 constexpr qsizetype PieceBytes = 1024 * 1024;
 
 constexpr uint8_t SentEventBit = 0x80;
-
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
 
 } // namespace
 
@@ -129,7 +126,7 @@ bool X11LateAnswers::Session::open()
         return false;
     }
     const char incr[] = "INCR";
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> atom(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, false, sizeof incr - 1, incr), nullptr));
     if (!atom)
         return false;
@@ -180,7 +177,7 @@ void X11LateAnswers::Session::run()
         takeIncoming();
         answerWhatIsReady();
         while (xcb_generic_event_t *raw = xcb_poll_for_event(m_connection)) {
-            std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
+            XcbReply<xcb_generic_event_t> event(raw);
             handleEvent(*event);
         }
         dropExpiredTransfers();
@@ -381,9 +378,7 @@ X11LateAnswers::X11LateAnswers(xcb_connection_t *qtConnection, QClipboard *clipb
         return;
     m_session = std::move(session);
     m_clipboardAtom = intern("CLIPBOARD");
-    m_thread = QThread::create([session = m_session.get()] { session->run(); });
-    m_thread->setObjectName(QStringLiteral("clipboard picture answers"));
-    m_thread->start();
+    m_thread = startSessionThread(*m_session, QStringLiteral("clipboard picture answers"));
     QCoreApplication::instance()->installNativeEventFilter(this);
     // Another program's copy: what waits for our content is refused then.
     if (clipboard) {
@@ -400,20 +395,13 @@ X11LateAnswers::~X11LateAnswers()
     QCoreApplication::instance()->removeNativeEventFilter(this);
     if (!m_thread)
         return;
-    m_session->requestStop();
-    if (!m_thread->wait(QDeadlineTimer(2000))) {
-        // Blocked writing to a server that does not read: cut the connection.
-        m_session->breakConnection();
-        m_thread->wait();
-    }
-    delete m_thread;
-    m_thread = nullptr;
+    stopSessionThread(m_thread, *m_session);
     m_session.reset();
 }
 
 xcb_atom_t X11LateAnswers::intern(const char *name)
 {
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_qtConnection, xcb_intern_atom(m_qtConnection, false, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_NONE);
 }
